@@ -1,0 +1,29 @@
+// The client on a real display.
+#include <QApplication>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/program.h"
+#include "qt_platform.h"
+
+int main() {
+  // The client takes nothing from its command line; Qt still wants a program name.
+  int argc = 1;
+  char name[] = "suvratv";
+  char* argv[] = {name, nullptr};
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationDisplayName("SuvraTV Zezi");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  plat::qt::QtPlatform platform;
+  plat::Application application(platform.services());
+  platform.setApplication(application);
+  app::Program program(application, core::ServiceAddress{SUVRATV_ORIGIN});
+  program.start();
+
+  const int code = application.ended() ? platform.exitCode() : QApplication::exec();
+  // Ending is immediate: no window's unload runs and nothing is torn down.
+  std::fflush(nullptr);
+  ::_exit(code);
+}

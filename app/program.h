@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "core/context.h"
+#include "core/module1.h"
+#include "platform/application.h"
+
+namespace app {
+
+// The whole client on whatever platform it is given: the shared values and the one
+// instance of each window.
+class Program {
+ public:
+  Program(plat::Application& app, core::ServiceAddress service);
+
+  // Loads the main window and shows it, as the program's start.
+  void start();
+
+  core::Module1& shared() { return m_; }
+  core::Context& context() { return ctx_; }
+  plat::FormSlot<SuvraTVDuze>& mainWindow() { return mainWindow_; }
+
+ private:
+  core::Module1 m_;
+  core::Context ctx_;
+  plat::FormSlot<SuvraTVDuze> mainWindow_;
+};
+
+}  // namespace app

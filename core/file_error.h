@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace core {
+
+// A data file that could not be opened, read, written or deleted. The text names the
+// file, the directory it was looked for in, and the system's reason.
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& action, const std::string& path, int error);
+  int error() const { return error_; }
+  bool notFound() const;
+
+ private:
+  int error_;
+};
+
+}  // namespace core

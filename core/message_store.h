@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/module1.h"
+
+namespace core {
+
+// The only operations on the message store (the file named by MessageFileName). All
+// reads and writes pass through the shared MessageBuffer; each operation opens and
+// closes the file itself.
+class MessageStore {
+ public:
+  explicit MessageStore(Module1& m) : m_(m) {}
+
+  double recordCount() const;
+  // Writes the placeholder record as record 1 when the file holds less than one whole record.
+  void ensurePlaceholder();
+  void readRecord(long n);
+  void writeRecord(long n);
+  // Stores MessageKey, MessageTitle, the given link, MessageText and "Yeni" as the record
+  // after the last one (count taken just before).
+  void appendMessage(std::string_view link);
+  void markRead(long n);
+  // Deletes the file, then writes the placeholder into a fresh one.
+  void deleteAll();
+
+  static void fillPlaceholder(MessageRecord& record);
+
+ private:
+  Module1& m_;
+};
+
+}  // namespace core

@@ -1,0 +1,39 @@
+#include "core/records.h"
+
+namespace core {
+
+std::array<char, MessageRecord::kSize> MessageRecord::encode() const {
+  std::array<char, kSize> out{};
+  Key.copyTo(&out[0]);
+  Title.copyTo(&out[50]);
+  Link.copyTo(&out[100]);
+  Text.copyTo(&out[150]);
+  State.copyTo(&out[250]);
+  return out;
+}
+
+MessageRecord MessageRecord::decode(const std::array<char, kSize>& bytes) {
+  MessageRecord r;
+  r.Key.copyFrom(&bytes[0]);
+  r.Title.copyFrom(&bytes[50]);
+  r.Link.copyFrom(&bytes[100]);
+  r.Text.copyFrom(&bytes[150]);
+  r.State.copyFrom(&bytes[250]);
+  return r;
+}
+
+std::array<char, SettingsRecord::kSize> SettingsRecord::encode() const {
+  std::array<char, kSize> out{};
+  Sound.copyTo(&out[0]);
+  Popup.copyTo(&out[10]);
+  return out;
+}
+
+SettingsRecord SettingsRecord::decode(const std::array<char, kSize>& bytes) {
+  SettingsRecord r;
+  r.Sound.copyFrom(&bytes[0]);
+  r.Popup.copyFrom(&bytes[10]);
+  return r;
+}
+
+}  // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+
+#include "core/fixed_text.h"
+
+namespace core {
+
+// One record of the message store: 260 bytes, no separators.
+struct MessageRecord {
+  static constexpr std::size_t kSize = 260;
+  FixedText<50> Key;
+  FixedText<50> Title;
+  FixedText<50> Link;
+  FixedText<100> Text;
+  FixedText<10> State;
+
+  std::array<char, kSize> encode() const;
+  static MessageRecord decode(const std::array<char, kSize>& bytes);
+  bool operator==(const MessageRecord&) const = default;
+};
+
+// The whole content of the settings file: 20 bytes.
+struct SettingsRecord {
+  static constexpr std::size_t kSize = 20;
+  FixedText<10> Sound;
+  FixedText<10> Popup;
+
+  std::array<char, kSize> encode() const;
+  static SettingsRecord decode(const std::array<char, kSize>& bytes);
+  bool operator==(const SettingsRecord&) const = default;
+};
+
+}  // namespace core

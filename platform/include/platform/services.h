@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class FormViews;
+
+// A running timer; destroying the token stops it.
+class TimerToken {
+ public:
+  virtual ~TimerToken() = default;
+};
+
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  // Calls tick every intervalMs milliseconds on the user-interface thread until the
+  // token is destroyed. A destroyed token's tick never runs again.
+  virtual std::unique_ptr<TimerToken> start(int intervalMs, std::function<void()> tick) = 0;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual float widthTwips() = 0;
+  virtual float heightTwips() = 0;
+  virtual float twipsPerPixelX() = 0;
+};
+
+struct FetchResult {
+  bool ok = false;
+  std::string body;   // bytes exactly as received
+  std::string error;  // why the fetch failed, when it did
+};
+
+class HttpFetch {
+ public:
+  virtual ~HttpFetch() = default;
+  // Starts a GET of url. done runs later on the user-interface thread, outside of any
+  // event handler, with the whole body or the failure.
+  virtual void get(const std::string& url, std::function<void(FetchResult)> done) = 0;
+};
+
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // Starts playing a sound file and returns at once; a file that is missing or cannot
+  // be played gives the system's default sound instead.
+  virtual void playAsync(const std::string& path) = 0;
+};
+
+// The notification-area icon record in the 88-byte form the tray keeps.
+struct TrayIconRecord {
+  std::uint32_t cbSize = 0;
+  std::uint32_t hWnd = 0;
+  std::uint32_t uID = 0;
+  std::uint32_t uFlags = 0;
+  std::uint32_t uCallbackMessage = 0;
+  std::uint32_t hIcon = 0;
+  std::array<char, 64> szTip{};
+  std::array<unsigned char, 88> bytes() const;
+};
+
+class Tray {
+ public:
+  virtual ~Tray() = default;
+  // Icon mouse messages (513 left down … 515 left double-click …) reach onMessage.
+  // Adding an icon that exists already changes nothing.
+  virtual bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) = 0;
+  virtual bool remove(const TrayIconRecord& record) = 0;
+};
+
+enum class MessageIcon { Critical, Information };
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // Shows a message with one OK button and returns when the user has closed it.
+  // An empty title shows the application's title.
+  virtual void show(const std::string& textUtf8, MessageIcon icon, const std::string& titleUtf8) = 0;
+};
+
+class SystemBrowser {
+ public:
+  virtual ~SystemBrowser() = default;
+  // Opens an address in a new window of the system's web browser.
+  virtual void open(const std::string& url) = 0;
+};
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // Ends the program at once: no further event handler runs.
+  virtual void end(int exitCode) = 0;
+};
+
+// Everything the behaviour code may ask of the platform.
+struct Services {
+  FormViews& views;
+  Timers& timers;
+  Screen& screen;
+  HttpFetch& http;
+  Sound& sound;
+  Tray& tray;
+  MessageBoxes& messageBoxes;
+  SystemBrowser& browser;
+  Process& process;
+};
+
+}  // namespace plat

@@ -1,0 +1,189 @@
+// The two data files, byte for byte.
+#include <gtest/gtest.h>
+
+#include "core/file_error.h"
+#include "core/message_store.h"
+#include "core/record_file.h"
+#include "core/settings_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempWorkDir;
+using testing_support::writeFile;
+
+const std::string kPlaceholder = "SuvraTV Zezi" + std::string(38, ' ') + "SuvraTV Zezi" + std::string(38, ' ') +
+                                 "SuvraTV Zezi" + std::string(38, ' ') + "SuvraTV Zezi" + std::string(88, ' ') +
+                                 "bos" + std::string(7, ' ');
+
+std::string record(const std::string& key, const std::string& title, const std::string& link,
+                   const std::string& text, const std::string& state) {
+  auto pad = [](std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+  };
+  return pad(key, 50) + pad(title, 50) + pad(link, 50) + pad(text, 100) + pad(state, 10);
+}
+
+class Stores : public ::testing::Test {
+ protected:
+  Stores() {
+    m.MessageFileName = "kayit.svr";
+    m.SettingsFileName = "ayarlar.svr";
+  }
+  TempWorkDir dir;
+  core::Module1 m;
+  core::MessageStore messages{m};
+  core::SettingsStore settings{m};
+};
+
+TEST_F(Stores, PlaceholderIsWrittenOnlyIntoAStoreShorterThanOneRecord) {
+  struct Case {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"", kPlaceholder},
+      {std::string(1, 'x'), kPlaceholder},
+      {std::string(259, 'x'), kPlaceholder},
+      {std::string(260, 'x'), std::string(260, 'x')},
+      {std::string(400, 'x'), std::string(400, 'x')},
+      {std::string(520, 'y'), std::string(520, 'y')},
+  };
+  for (const Case& c : cases) {
+    writeFile("kayit.svr", c.before);
+    messages.ensurePlaceholder();
+    EXPECT_EQ(readFile("kayit.svr"), c.after) << c.before.size() << " bytes before";
+  }
+  std::filesystem::remove("kayit.svr");
+  messages.ensurePlaceholder();
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder) << "missing file";
+}
+
+TEST_F(Stores, RecordCountIsTheLengthOver260AsARealNumber) {
+  writeFile("kayit.svr", std::string(259, 'x'));
+  EXPECT_DOUBLE_EQ(messages.recordCount(), 259.0 / 260.0);
+  writeFile("kayit.svr", std::string(520, 'x'));
+  EXPECT_DOUBLE_EQ(messages.recordCount(), 2.0);
+}
+
+TEST_F(Stores, AppendedMessagesFollowInArrivalOrderWithTheirFieldsCutAndPadded) {
+  messages.ensurePlaceholder();
+  m.MessageKey = "key-1";
+  m.MessageTitle = std::string(60, 'T');
+  m.MessageText = "Metin \xFE";
+  messages.appendMessage("http://a/1");
+  m.MessageKey = "key-2";
+  m.MessageTitle = "abc";
+  m.MessageText = std::string(120, 'x');
+  messages.appendMessage("http://a/2");
+
+  EXPECT_EQ(readFile("kayit.svr"),
+            kPlaceholder + record("key-1", std::string(50, 'T'), "http://a/1", "Metin \xFE", "Yeni") +
+                record("key-2", "abc", "http://a/2", std::string(100, 'x'), "Yeni"));
+  messages.readRecord(3);
+  EXPECT_EQ(m.MessageBuffer.Title.trimmed(), "abc");
+}
+
+TEST_F(Stores, MarkReadRewritesOnlyTheStateBytesOfThatRecord) {
+  const std::string before = kPlaceholder + record("a", "A", "l1", "t1", "Yeni") +
+                             record("b", "B", "l2", std::string(100, 'z'), "Yeni") + record("c", "C", "l3", "t3", "Yeni");
+  writeFile("kayit.svr", before);
+  messages.markRead(3);
+  const std::string after = readFile("kayit.svr");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (i < 770 || i > 779) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+  }
+  EXPECT_EQ(after.substr(770, 10), "Okundu    ");
+
+  messages.markRead(3);
+  EXPECT_EQ(readFile("kayit.svr"), after) << "marking a read message again changes nothing";
+}
+
+TEST_F(Stores, DeleteAllLeavesExactlyThePlaceholder) {
+  writeFile("kayit.svr", kPlaceholder + record("a", "A", "l", "t", "Yeni"));
+  messages.deleteAll();
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder);
+  std::filesystem::remove("kayit.svr");
+  messages.deleteAll();
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder) << "a store that is already gone is simply recreated";
+}
+
+TEST_F(Stores, ARecordOutsideTheFileReadsAsNulBytes) {
+  writeFile("kayit.svr", kPlaceholder + std::string(100, 'p'));
+  messages.readRecord(2);
+  EXPECT_EQ(m.MessageBuffer.Key.raw(), std::string(50, '\0'));
+  messages.readRecord(1);
+  EXPECT_EQ(m.MessageBuffer.State.trimmed(), "bos");
+}
+
+TEST(RecordNumber, RoundsHalvesToEven) {
+  EXPECT_EQ(core::recordNumber(2.5), 2);
+  EXPECT_EQ(core::recordNumber(3.5), 4);
+  EXPECT_EQ(core::recordNumber(2.4), 2);
+  EXPECT_EQ(core::recordNumber(1.0 + 259.0 / 260.0), 2);
+}
+
+TEST_F(Stores, SettingsDecodeOnlyExactOnAndOff) {
+  struct Case {
+    std::string file;
+    core::StateCode sound, popup;
+    int check1, check2;
+  } cases[] = {
+      {"on        off       ", 2, 1, 1, 0},
+      {"off       on        ", 1, 2, 0, 1},
+      {"  on      on        ", 2, 2, 1, 1},
+      {"On        OFF       ", {}, {}, 0, 0},
+      {"", {}, {}, 0, 0},
+      {"on        ", {}, {}, 0, 0},  // shorter than one record: nothing to decode
+      {std::string("on\0\0\0\0\0\0\0\0off       ", 20), {}, 1, 0, 0},
+      {"on\ton     off\t      ", {}, {}, 0, 0},  // a tab is not trimmed
+  };
+  for (const Case& c : cases) {
+    writeFile("ayarlar.svr", c.file);
+    settings.read();
+    core::StateCode sound, popup;
+    core::SettingsStore::decodeOption(m.SettingsBuffer.Sound, sound);
+    core::SettingsStore::decodeOption(m.SettingsBuffer.Popup, popup);
+    EXPECT_EQ(sound, c.sound) << c.file;
+    EXPECT_EQ(popup, c.popup) << c.file;
+    EXPECT_EQ(core::SettingsStore::checkValue(m.SettingsBuffer.Sound), c.check1) << c.file;
+    EXPECT_EQ(core::SettingsStore::checkValue(m.SettingsBuffer.Popup), c.check2) << c.file;
+  }
+}
+
+TEST_F(Stores, AnUndecodableFieldKeepsTheOptionsPreviousValue) {
+  writeFile("ayarlar.svr", "maybe     on        ");
+  settings.read();
+  core::StateCode sound = 2;
+  core::SettingsStore::decodeOption(m.SettingsBuffer.Sound, sound);
+  EXPECT_EQ(sound, core::StateCode(2));
+}
+
+TEST_F(Stores, WritingSettingsStoresOnAndOffPadded) {
+  settings.read();  // an empty, fresh file
+  EXPECT_TRUE(std::filesystem::exists("ayarlar.svr"));
+  EXPECT_EQ(readFile("ayarlar.svr"), "");
+  settings.write(0, 0);
+  EXPECT_EQ(readFile("ayarlar.svr"), "off       off       ");
+  settings.write(1, 1);
+  EXPECT_EQ(readFile("ayarlar.svr"), "on        on        ");
+  settings.write(1, 7);
+  EXPECT_EQ(readFile("ayarlar.svr"), "on        on        ") << "a check value other than 0 or 1 leaves the field";
+}
+
+TEST_F(Stores, AFileThatCannotBeOpenedIsAnErrorNamingFileAndDirectory) {
+  std::filesystem::create_directory("kayit.svr");  // even root cannot open a directory for writing
+  try {
+    messages.ensurePlaceholder();
+    FAIL() << "no error";
+  } catch (const core::FileError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("kayit.svr"), std::string::npos) << what;
+    EXPECT_NE(what.find(dir.path().string()), std::string::npos) << what;
+    EXPECT_NE(what.find("Is a directory"), std::string::npos) << what;
+  }
+}
+
+}  // namespace
