@@ -93,7 +93,8 @@ TEST_F(Stores, MarkReadRewritesOnlyTheStateBytesOfThatRecord) {
   const std::string after = readFile("kayit.svr");
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
-    if (i < 770 || i > 779) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    if (i >= 770 && i <= 779) continue;
+    ASSERT_EQ(after[i], before[i]) << "byte " << i;
   }
   EXPECT_EQ(after.substr(770, 10), "Okundu    ");
 
