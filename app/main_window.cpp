@@ -4,16 +4,21 @@
 
 namespace app {
 
-SuvraTVDuze::SuvraTVDuze(core::Context& ctx)
+SuvraTVDuze::SuvraTVDuze(core::Context& ctx, mainwindow::DialogSlots dialogs,
+                         plat::FormSlot<notifier::Haberci>& haberci)
     : plat::Form(ctx.app, core::layouts::SuvraTVDuze(ctx.service.siteName())),
       ctx_(ctx),
       startup_(ctx, *this,
                {.addTrayIcon = [] {},
                 .toggleChat = [this] { closeChatPanel(); },
-                .connectCheck = [] {},
+                .connectCheck = [this] { connectCheck_.baglan_click(); },
                 .deleteTrayIcon = [] {},
-                .beforeEnd = {}}) {
+                .beforeEnd = [&ayarlar = dialogs.ayarlar] { settings::saveOptionsIfOpen(ayarlar); }}),
+      chrome_(ctx, *this, dialogs),
+      newsPoll_(ctx, haberci),
+      connectCheck_(ctx, haberci) {
   control("baslangic").onTimer = [this] { startup_.baslangic_Timer(); };
+  control("online").onTimer = [this] { newsPoll_.online_Timer(); };
 }
 
 // The short layout with the chat panel closed.

@@ -4,7 +4,12 @@ namespace app {
 
 Program::Program(plat::Application& app, core::ServiceAddress service)
     : ctx_{app, m_, std::move(service)},
-      mainWindow_(app, [this] { return std::make_unique<SuvraTVDuze>(ctx_); }) {}
+      ayarlar_(app, [this] { return std::make_unique<settings::Ayarlar>(ctx_); }),
+      hakkinda_(app, [this] { return std::make_unique<about::Hakkinda>(ctx_); }),
+      haberci_(app, [this] { return std::make_unique<notifier::Haberci>(ctx_); }),
+      mainWindow_(app, [this] {
+        return std::make_unique<SuvraTVDuze>(ctx_, mainwindow::DialogSlots{ayarlar_, hakkinda_}, haberci_);
+      }) {}
 
 void Program::start() {
   ctx_.app.dispatch([this] { mainWindow_().show(); });

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "about/hakkinda.h"
 #include "app/main_window.h"
 #include "core/context.h"
 #include "core/module1.h"
+#include "notifier/haberci.h"
 #include "platform/application.h"
+#include "settings/ayarlar.h"
 
 namespace app {
 
@@ -19,10 +22,16 @@ class Program {
   core::Module1& shared() { return m_; }
   core::Context& context() { return ctx_; }
   plat::FormSlot<SuvraTVDuze>& mainWindow() { return mainWindow_; }
+  plat::FormSlot<settings::Ayarlar>& ayarlar() { return ayarlar_; }
+  plat::FormSlot<about::Hakkinda>& hakkinda() { return hakkinda_; }
+  plat::FormSlot<notifier::Haberci>& haberci() { return haberci_; }
 
  private:
   core::Module1 m_;
   core::Context ctx_;
+  plat::FormSlot<settings::Ayarlar> ayarlar_;
+  plat::FormSlot<about::Hakkinda> hakkinda_;
+  plat::FormSlot<notifier::Haberci> haberci_;
   plat::FormSlot<SuvraTVDuze> mainWindow_;
 };
 
