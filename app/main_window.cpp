@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "core/layouts.h"
+#include "mainwindow/window_shape.h"
 
 namespace app {
 
@@ -8,28 +9,28 @@ SuvraTVDuze::SuvraTVDuze(core::Context& ctx, mainwindow::DialogSlots dialogs,
                          plat::FormSlot<notifier::Haberci>& haberci)
     : plat::Form(ctx.app, core::layouts::SuvraTVDuze(ctx.service.siteName())),
       ctx_(ctx),
+      tray_(ctx, *this),
+      chat_(ctx, *this, [this] { mainwindow::formKes(*this, ctx_.m.ChatState); }),
       startup_(ctx, *this,
-               {.addTrayIcon = [] {},
-                .toggleChat = [this] { closeChatPanel(); },
+               {.addTrayIcon =
+                    [this] {
+                      tray_.fill();
+                      tray_.add();
+                    },
+                .toggleChat = [this] { chat_.Sohbet_Click(); },
                 .connectCheck = [this] { connectCheck_.baglan_click(); },
-                .deleteTrayIcon = [] {},
+                .deleteTrayIcon = [this] { tray_.remove(); },
                 .beforeEnd = [&ayarlar = dialogs.ayarlar] { settings::saveOptionsIfOpen(ayarlar); }}),
       chrome_(ctx, *this, dialogs),
       newsPoll_(ctx, haberci),
       connectCheck_(ctx, haberci) {
   control("baslangic").onTimer = [this] { startup_.baslangic_Timer(); };
   control("online").onTimer = [this] { newsPoll_.online_Timer(); };
-}
-
-// The short layout with the chat panel closed.
-void SuvraTVDuze::closeChatPanel() {
-  setHeight(5490);
-  control("sol").setTop(840);
-  control("sag").setTop(840);
-  control("alt").setTop(5220);
-  control("Tv").setTop(810);
-  for (const char* name : {"golge", "chat_sag", "chat_sol", "chat_alt"}) control(name).setVisible(false);
-  ctx_.m.ChatState = 3;
+  control("Sohbet").onClick = [this] { chat_.Sohbet_Click(); };
+  control("Sohbet").onMouseMove = [this](const plat::MouseEvent& e) { chat_.Sohbet_MouseMove(e); };
+  control("image2").onMouseMove = [this](const plat::MouseEvent& e) { tray_.image2_MouseMove(e); };
+  control("simge").onMouseDown = [this](const plat::MouseEvent& e) { tray_.simge_MouseDown(e); };
+  control("simge").onMouseUp = [this](const plat::MouseEvent& e) { tray_.simge_MouseUp(e); };
 }
 
 }  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/context.h"
+#include "platform/events.h"
+#include "platform/form.h"
+#include "platform/services.h"
+
+namespace mainwindow {
+
+// The main window's notification-area icon and the way back from it. The icon's mouse
+// messages arrive at the picture box image2 as mouse moves whose x, in twips, carries the
+// message number.
+class TrayIcon {
+ public:
+  TrayIcon(core::Context& ctx, plat::Form& window);
+
+  void fill();
+  void add();
+  void remove();
+
+  void image2_MouseMove(const plat::MouseEvent& e);
+  void simge_MouseDown(const plat::MouseEvent& e);
+  void simge_MouseUp(const plat::MouseEvent& e);
+
+  const plat::TrayIconRecord& record() const { return record_; }
+
+ private:
+  void deliver(int message);
+
+  core::Context& ctx_;
+  plat::Form& window_;
+  plat::TrayIconRecord record_;
+  bool busy_ = false;
+  std::int32_t lastMessage_ = 0;
+};
+
+}  // namespace mainwindow
