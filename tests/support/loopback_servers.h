@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace testing_support {
+
+// An HTTP server on 127.0.0.1, at a port the system picks, that answers GET requests
+// for one path with a body and status the test sets. Serves from a thread of the test
+// process until it goes away.
+class LoopbackHttpServer {
+ public:
+  explicit LoopbackHttpServer(std::string path);
+  ~LoopbackHttpServer();
+
+  std::string origin() const;
+  void serve(std::string body, int status = 200);
+  int requests() const { return requests_; }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::string body_;
+  int status_ = 200;
+  std::atomic<int> requests_ = 0;
+};
+
+// A TCP server on 127.0.0.1 below HTTP: it reads each request and answers with fixed
+// bytes, then closes the connection, whatever the bytes promised.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(std::string reply);
+  ~RawReplyServer();
+  std::string origin() const;
+
+ private:
+  std::string reply_;
+  int listener_;
+  int port_;
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that takes connections but never answers them.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  std::string origin() const;
+
+ private:
+  int listener_;
+  int port_;
+};
+
+// The origin of a port on 127.0.0.1 where nothing listens.
+std::string refusingOrigin();
+
+}  // namespace testing_support
