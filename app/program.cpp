@@ -12,7 +12,11 @@ Program::Program(plat::Application& app, core::ServiceAddress service)
       }) {}
 
 void Program::start() {
-  ctx_.app.dispatch([this] { mainWindow_().show(); });
+  ctx_.app.dispatch([this] {
+    SuvraTVDuze& window = mainWindow_();
+    // Start-up may have ended the program already, with a message of its own.
+    if (!ctx_.app.ended()) window.show();
+  });
 }
 
 }  // namespace app

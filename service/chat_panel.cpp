@@ -57,11 +57,9 @@ void ChatPanel::open() {
 }
 
 // The window's own shut-down is skipped: the program ends as it stands, leaving the tray
-// icon behind.
+// icon behind. Nothing else runs while the message is up.
 void ChatPanel::endForMissingFile() {
-  ctx_.services().messageBoxes.show("SuvraTv Zezi Screen Resmi Bulunamadı !!!\rProgram şimdi sonlandırılacaktır...",
-                                    plat::MessageIcon::Critical, "");
-  ctx_.app.end();
+  ctx_.app.fatal("SuvraTv Zezi Screen Resmi Bulunamadı !!!\rProgram şimdi sonlandırılacaktır...");
 }
 
 void ChatPanel::Sohbet_MouseMove(const plat::MouseEvent&) { window_.control("Sohbet").setForeColor(plat::kBlack); }

@@ -130,7 +130,7 @@ TEST(ChatPanelMissingFile, EndsTheProgramWithItsMessageAndLeavesTheTrayIcon) {
     service::ChatPanel failing(client.program.context(), client.program.mainWindow()(), fail);
     client.app.dispatch([&] { failing.Sohbet_Click(); });
 
-    EXPECT_EQ(client.platform.exitCode(), 0);
+    EXPECT_EQ(client.platform.exitCode(), 1);
     const auto boxes = client.platform.callsTo("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].op, "critical");
