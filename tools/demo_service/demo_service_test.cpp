@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,26 @@ TEST(Pages, RoutesAnswerWithTheRightStatusAndType)
         EXPECT_EQ(reply.contentType, c.type) << c.path;
         EXPECT_NE(reply.body.find(c.contains), std::string::npos) << c.path;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Pages, ANewsFileIsServedVerbatimAsItIsAtEachRequest)
+{
+    const std::string path = ::testing::TempDir() + "demo-news.txt";
+    ServiceOptions options;
+    options.newsFile = path;
+    const std::string bytes[] = {std::string("h_update=1\r\n\xFE\0x", 15), "tv_update=1\nduze 9\n"};
+    for (const std::string &content : bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        const demo::Reply reply = demo::respond("/tvupdate/tvupdate.txt", options, 0);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, content);
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(demo::respond("/tvupdate/tvupdate.txt", options, 0).status, 404);
 }
 
 } // namespace

@@ -25,6 +25,12 @@ std::optional<ServiceOptions> parseArgs(const std::vector<std::string> &args, st
         const std::string &arg = args[i];
         if (arg == "--announce-update") {
             options.announceUpdate = true;
+        } else if (arg == "--news-file") {
+            if (i + 1 == args.size()) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            options.newsFile = args[++i];
         } else if (arg == "--port" || arg == "--news-period") {
             if (i + 1 == args.size()) {
                 error = arg + " needs a value";
@@ -56,10 +62,11 @@ std::optional<ServiceOptions> parseArgs(const std::vector<std::string> &args, st
 
 std::string usage(const std::string &program)
 {
-    return "usage: " + program + " [--port N] [--announce-update] [--news-period SECONDS]\n"
+    return "usage: " + program + " [--port N] [--announce-update] [--news-period SECONDS] [--news-file PATH]\n"
            "  --port N               listen on 127.0.0.1:N (default 18080)\n"
            "  --announce-update      offer an update in /tvupdate/tvupdate.txt\n"
-           "  --news-period SECONDS  how often the news item changes (default 180)\n";
+           "  --news-period SECONDS  how often the news item changes (default 180)\n"
+           "  --news-file PATH       serve PATH's bytes as the news text, read at each request\n";
 }
 
 } // namespace demo

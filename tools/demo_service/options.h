@@ -10,6 +10,7 @@ struct ServiceOptions {
     int port = 18080;
     long newsPeriod = 180;       // seconds between news keys
     bool announceUpdate = false; // put an update block before the news
+    std::string newsFile;        // serve this file's bytes as the news text instead
 };
 
 // Parses the command line (without the program name). On a bad or unknown

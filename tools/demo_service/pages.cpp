@@ -1,5 +1,8 @@
 #include "pages.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "news.h"
 
 #include <charconv>
@@ -232,8 +235,17 @@ Reply respond(std::string_view path, const ServiceOptions &options, std::time_t 
         return html(std::string(kChatPage));
     if (path == "/tvprogram_hakkinda_21.php")
         return html(std::string(kAboutPage));
-    if (path == "/tvupdate/tvupdate.txt")
+    if (path == "/tvupdate/tvupdate.txt") {
+        // A news file given on the command line is read at every request, so that a
+        // test can change what the service offers while it runs.
+        if (!options.newsFile.empty()) {
+            std::ifstream in(options.newsFile, std::ios::binary);
+            if (!in)
+                return html(errorPage(404), 404);
+            return {200, kFeedType, std::string(std::istreambuf_iterator<char>(in), {})};
+        }
         return {200, kFeedType, updateFeed(options, now)};
+    }
     if (path == "/guncelleme.php")
         return html(smallPage("Yeni sürüm: SuvraTV Zezi 2.2",
                               "Daha akıcı yayın ve yenilenmiş sohbet. Güncellemek için "
