@@ -329,4 +329,12 @@ done
 icon_art 256 "$tmp/icon_256.png"
 "${IM[@]}" "$tmp/icon_256.png" -strip "png32:$out/suvratv.png"
 
+# The desktop's icon theme takes the same art as PNG files, one per size.
+icons="$(dirname "$out")/icons"
+mkdir -p "$icons"
+for n in "${sizes[@]}"; do
+    "${IM[@]}" "$tmp/icon_$n.png" -strip "png32:$icons/suvratv-$n.png"
+done
+cp "$out/suvratv.png" "$icons/suvratv-256.png"
+
 echo "skin written to $out"
