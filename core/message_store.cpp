@@ -42,7 +42,9 @@ void MessageStore::writeRecord(long n) {
 
 void MessageStore::appendMessage(std::string_view link) {
   RecordFile file(m_.MessageFileName, MessageRecord::kSize);
-  const long n = recordNumber(file.recordCount() + 1);
+  // After the last whole record: a partial record at the end, which this program never
+  // writes, is overwritten rather than kept in front of the new one.
+  const long n = static_cast<long>(file.lengthBytes() / MessageRecord::kSize) + 1;
   m_.MessageBuffer.Key.store(m_.MessageKey);
   m_.MessageBuffer.Title.store(m_.MessageTitle);
   m_.MessageBuffer.Link.store(link);

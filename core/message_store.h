@@ -19,7 +19,7 @@ class MessageStore {
   void readRecord(long n);
   void writeRecord(long n);
   // Stores MessageKey, MessageTitle, the given link, MessageText and "Yeni" as the record
-  // after the last one (count taken just before).
+  // after the last whole one (count taken just before).
   void appendMessage(std::string_view link);
   void markRead(long n);
   // Deletes the file, then writes the placeholder into a fresh one.

@@ -4,7 +4,6 @@
 
 #include "core/file_error.h"
 #include "core/message_store.h"
-#include "core/record_file.h"
 #include "core/settings_store.h"
 #include "notifier/notice.h"
 
@@ -41,7 +40,8 @@ void NewsPoll::readOptions() {
 std::set<std::string> NewsPoll::storedKeys() {
   core::MessageStore store(ctx_.m);
   std::set<std::string> keys;
-  const long count = core::recordNumber(store.recordCount());
+  // Only whole records are messages; a partial one at the end is not a key.
+  const long count = static_cast<long>(store.recordCount());
   for (long j = 1; j <= count; ++j) {
     store.readRecord(j);
     keys.insert(std::string(ctx_.m.MessageBuffer.Key.trimmed()));

@@ -3,6 +3,7 @@
 #include "core/cp1254.h"
 #include "core/file_error.h"
 #include "core/message_store.h"
+#include "service/news_text.h"
 
 namespace settings {
 
@@ -52,7 +53,7 @@ void MessageList::fill() {
     m.MessageTitle = std::string(r.Title.trimmed());
     const std::string_view link = r.Link.trimmed();
     List1_.addItem(core::cp1254ToUtf8(lineBytes(m.MessageTitle, r.State.trimmed(), n, link)));
-    entries_.push_back({n, core::cp1254ToUtf8(link)});
+    entries_.push_back({n, service::noticeAddress(link)});
   }
 }
 
@@ -60,7 +61,7 @@ void MessageList::List1_DblClick() {
   const int index = List1_.listIndex();
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   const Entry entry = entries_[index];
-  Onizleme_.navigate(entry.linkUtf8);
+  Onizleme_.navigate(entry.previewUrl);
   core::MessageStore(ctx_.m).markRead(entry.record);
   // The refill two seconds later shows the new state.
   Timer1_.setEnabled(true);

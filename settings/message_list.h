@@ -24,7 +24,7 @@ class MessageList {
   // text, since a title or an address may itself contain the line's separator.
   struct Entry {
     long record;
-    std::string linkUtf8;
+    std::string previewUrl;  // the stored address if it is a web address, else a blank page
   };
 
   void clear();

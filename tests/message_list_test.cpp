@@ -143,12 +143,12 @@ TEST_F(MessageList, ADoubleClickPreviewsThePageMarksOnlyThatRecordAndRefillsTwoS
 
 TEST_F(MessageList, ASemicolonInATitleOrAnAddressNeitherCutsThePreviewNorMarksAnotherRecord) {
   struct Case {
-    std::string title, link;
+    std::string title, link, preview;
   } cases[] = {
-      {"Ma\xE7;skor", "http://service.test/m"},
-      {"Ba\xFEl\xFDk", "http://service.test/p;jsessionid=7?x=1;2"},
-      {"a;9;b", "http://service.test/q;r"},
-      {";", ";"},
+      {"Ma\xE7;skor", "http://service.test/m", "http://service.test/m"},
+      {"Ba\xFEl\xFDk", "http://service.test/p;jsessionid=7?x=1;2", "http://service.test/p;jsessionid=7?x=1;2"},
+      {"a;9;b", "http://service.test/q;r", "http://service.test/q;r"},
+      {";", ";", "about:blank"},
   };
   std::string store = kPlaceholder + record("ilk", "http://service.test/ilk", "Yeni");
   for (const Case& c : cases) store += record(c.title, c.link, "Yeni");
@@ -164,10 +164,36 @@ TEST_F(MessageList, ASemicolonInATitleOrAnAddressNeitherCutsThePreviewNorMarksAn
     SCOPED_TRACE("record " + std::to_string(n));
     const std::string before = readFile("kayit.svr");
     doubleClick(line);
-    EXPECT_EQ(previews().back(), cases[i].link);
+    EXPECT_EQ(previews().back(), cases[i].preview);
     std::string expected = before;
     expected.replace((n - 1) * 260 + 250, 10, "Okundu    ");
     EXPECT_EQ(readFile("kayit.svr"), expected);
+  }
+}
+
+TEST_F(MessageList, ThePreviewOpensOnlyWebAddressesAndTheRecordKeepsWhatWasStored) {
+  struct Case {
+    std::string link, preview;
+  } cases[] = {
+      {"http://service.test/a", "http://service.test/a"},
+      {"https://service.test/\xFE", "https://service.test/\xC5\x9F"},
+      {"file:///etc/passwd", "about:blank"},
+      {"javascript:alert(1)", "about:blank"},
+      {"HTTP://service.test/", "about:blank"},
+      {"/relative/page", "about:blank"},
+  };
+  std::string store = kPlaceholder;
+  for (const Case& c : cases) store += record("t", c.link, "Yeni");
+  startWith(store);
+  openSettings();
+  ASSERT_EQ(lines().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].link);
+    doubleClick(static_cast<int>(std::size(cases) - 1 - i));
+    EXPECT_EQ(previews().back(), cases[i].preview);
+    std::string stored = cases[i].link;
+    stored.resize(50, ' ');
+    EXPECT_EQ(readFile("kayit.svr").substr((i + 1) * 260 + 100, 50), stored);
   }
 }
 
