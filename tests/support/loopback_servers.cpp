@@ -91,6 +91,36 @@ RawReplyServer::~RawReplyServer() {
 
 std::string RawReplyServer::origin() const { return loopbackOrigin(port_); }
 
+ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)), listener_(boundSocket(port_, true)) {
+  thread_ = std::thread([this] {
+    for (;;) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;  // the listener was shut down
+      readRequestHead(fd);
+      script_(fd, stopping_);
+      ::close(fd);
+    }
+  });
+}
+
+ScriptedServer::~ScriptedServer() {
+  stopping_ = true;
+  ::shutdown(listener_, SHUT_RDWR);
+  thread_.join();
+  ::close(listener_);
+}
+
+std::string ScriptedServer::origin() const { return loopbackOrigin(port_); }
+
+bool sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // The kernel completes the connections into the backlog; nobody ever accepts them.
 SilentServer::SilentServer() : listener_(boundSocket(port_, true)) {}
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace httplib {
@@ -48,6 +50,27 @@ class RawReplyServer {
   int port_;
   std::thread thread_;
 };
+
+// A TCP server on 127.0.0.1 that hands each connection, once the request head has been
+// read, to a script of the test, which writes what it likes. The script should return
+// when a write fails (the client gave up) or when the server is going away.
+class ScriptedServer {
+ public:
+  using Script = std::function<void(int fd, const std::atomic<bool>& stopping)>;
+  explicit ScriptedServer(Script script);
+  ~ScriptedServer();
+  std::string origin() const;
+
+ private:
+  Script script_;
+  std::atomic<bool> stopping_ = false;
+  int listener_;
+  int port_;
+  std::thread thread_;
+};
+
+// Writes all of bytes to a connection; false once the peer has gone.
+bool sendAll(int fd, std::string_view bytes);
 
 // A port on 127.0.0.1 that takes connections but never answers them.
 class SilentServer {
