@@ -1,8 +1,13 @@
 # Quick start: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
+# The headless suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+# The libFuzzer programs (clang), run by `make fuzz` for FUZZ_SECONDS each.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 JOBS ?= 2
 
-.PHONY: setup configure build run test package clean
+.PHONY: setup configure build configure-asan run test fuzz package clean
 
 setup:
 	@scripts/setup.sh
@@ -16,12 +21,24 @@ build: configure
 run: build
 	@scripts/run-demo.sh $(BUILD)
 
-test: build
+configure-asan: setup
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSUVRATV_WITH_QT=OFF -DSUVRATV_SANITIZE=ON >/dev/null
+
+test: build configure-asan
+	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+fuzz: setup
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUVRATV_WITH_QT=OFF -DSUVRATV_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target service_text_fuzz records_fuzz message_list_fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh $(FUZZ_BUILD)
 
 # A Debian package of the client, in $(BUILD)/.
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/*.deb
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
