@@ -1,0 +1,36 @@
+#include "qt_platform.h"
+
+#include "qt_context.h"
+#include "qt_form_view.h"
+#include "qt_services.h"
+
+namespace plat::qt {
+
+struct QtPlatform::Impl {
+  // The context first: everything else uses it, and goes before it.
+  Context ctx;
+  QtFormViews views{ctx};
+  QtTimers timers{ctx};
+  QtScreen screen;
+  QtHttpFetch http{ctx};
+  QtSound sound;
+  QtTray tray{ctx};
+  QtMessageBoxes boxes;
+  QtSystemBrowser browser;
+  QtProcess process;
+};
+
+QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) {}
+
+QtPlatform::~QtPlatform() = default;
+
+Services QtPlatform::services() {
+  Impl& i = *impl_;
+  return {i.views, i.timers, i.screen, i.http, i.sound, i.tray, i.boxes, i.browser, i.process};
+}
+
+void QtPlatform::setApplication(Application& app) { impl_->ctx.setApplication(app); }
+
+int QtPlatform::exitCode() const { return impl_->process.exitCode(); }
+
+}  // namespace plat::qt

@@ -1,0 +1,104 @@
+#include "x11_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+
+namespace plat::qt::x11 {
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_connection_t* connectionFor(QWidget* window) {
+  if (!window || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  static QHash<QByteArray, xcb_atom_t> cache;
+  const QByteArray key(name);
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(key.size()), name), nullptr), std::free);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  if (a != XCB_ATOM_NONE) cache.insert(key, a);
+  return a;
+}
+
+bool hasAtom(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t value) {
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024), nullptr), std::free);
+  if (!reply || reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const int n = xcb_get_property_value_length(reply.get()) / 4;
+  for (int i = 0; i < n; ++i)
+    if (atoms[i] == value) return true;
+  return false;
+}
+
+}  // namespace
+
+void addSkipTaskbar(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+
+  if (window->isVisible()) {
+    // A mapped window's state belongs to the window manager: ask it.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), std::free);
+    if (!tree) return;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = state;
+    ev.data.data32[0] = 1;  // _NET_WM_STATE_ADD
+    ev.data.data32[1] = skip;
+    ev.data.data32[3] = 1;  // from an application
+    xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+  } else if (!hasAtom(c, w, state, skip)) {
+    // Qt merges its own states into this property when it maps the window.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+  }
+  xcb_flush(c);
+}
+
+void setExactTitle(QWidget* window, const QString& title) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return;
+  const xcb_atom_t name = atom(c, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+  if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return;
+  const QByteArray bytes = title.toUtf8();
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), name, utf8, 8,
+                      static_cast<uint32_t>(bytes.size()), bytes.constData());
+  xcb_flush(c);
+}
+
+std::optional<QPoint> clientPosition(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return std::nullopt;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), std::free);
+  if (!geometry) return std::nullopt;
+  Reply<xcb_translate_coordinates_reply_t> at(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, geometry->root, 0, 0), nullptr), std::free);
+  if (!at) return std::nullopt;
+  return QPoint(at->dst_x, at->dst_y);
+}
+
+}  // namespace plat::qt::x11

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <optional>
+
+class QString;
+class QWidget;
+
+// What Qt does not offer for top-level windows under X11. Each call does nothing on
+// another windowing system or before the widget has a native window.
+namespace plat::qt::x11 {
+
+// Keeps the window out of taskbars (_NET_WM_STATE_SKIP_TASKBAR): on a withdrawn window
+// by setting the state for the window manager to find when the window is mapped, on a
+// mapped one by asking the window manager. Window managers drop the state when a
+// window is withdrawn, so call it again at each show.
+void addSkipTaskbar(QWidget* window);
+
+// Sets the title a window manager shows to exactly title; Qt would append the
+// application's display name. Call it after every QWidget::setWindowTitle.
+void setExactTitle(QWidget* window, const QString& title);
+
+// Where the X server has the top-left corner of the window's client area now, in
+// screen pixels; nothing when that cannot be asked.
+std::optional<QPoint> clientPosition(QWidget* window);
+
+}  // namespace plat::qt::x11
