@@ -1,0 +1,94 @@
+#include "control_widgets.h"
+
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+
+#include "platform/control.h"
+#include "qt_convert.h"
+
+namespace plat::qt {
+
+FormWindow::FormWindow() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void FormWindow::setBackground(const QColor& color, const QPixmap& picture) {
+  color_ = color;
+  picture_ = picture;
+  update();
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), color_);
+  if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The form decides: its unload destroys this window.
+  event->ignore();
+  if (onCloseRequest) onCloseRequest();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Only the window system's reports: a move this program makes reports itself at once.
+  if (event->spontaneous() && onMoved) onMoved();
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && onActivated) onActivated();
+  return QWidget::event(event);
+}
+
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}
+
+void PictureWidget::setPixmap(const QPixmap& pixmap, bool stretch) {
+  pixmap_ = pixmap;
+  stretch_ = stretch;
+  update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+  if (pixmap_.isNull()) return;
+  QPainter painter(this);
+  if (stretch_) {
+    painter.drawPixmap(rect(), pixmap_);
+  } else {
+    painter.drawPixmap(0, 0, pixmap_);
+  }
+}
+
+ListModel::ListModel(const Control& control, QObject* parent)
+    : QAbstractListModel(parent), control_(&control), rows_(static_cast<int>(control.items().size())) {}
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!control_ || role != Qt::DisplayRole || !index.isValid()) return {};
+  const auto& items = control_->items();
+  const auto row = static_cast<size_t>(index.row());
+  return row < items.size() ? QVariant(qs(items[row])) : QVariant();
+}
+
+void ListModel::sync() {
+  const int now = control_ ? static_cast<int>(control_->items().size()) : 0;
+  if (now > rows_) {
+    // Lines are only ever appended one by one, or all cleared.
+    beginInsertRows(QModelIndex(), rows_, now - 1);
+    rows_ = now;
+    endInsertRows();
+  } else if (now < rows_) {
+    beginResetModel();
+    rows_ = now;
+    endResetModel();
+  }
+}
+
+void ListModel::detach() {
+  beginResetModel();
+  control_ = nullptr;
+  rows_ = 0;
+  endResetModel();
+}
+
+}  // namespace plat::qt
