@@ -1,0 +1,85 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace qtest_support {
+
+namespace {
+plat::Services withBoxes(plat::Services s, plat::MessageBoxes& boxes) {
+  return {s.views, s.timers, s.screen, s.http, s.sound, s.tray, boxes, s.browser, s.process};
+}
+}  // namespace
+
+Harness::Harness() : app(withBoxes(platform.services(), boxes)) { platform.setApplication(app); }
+
+Harness::~Harness() {
+  slots_.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TestForm& Harness::load(const plat::FormSpec& spec) {
+  slots_.push_back(std::make_unique<plat::FormSlot<TestForm>>(
+      app, [this, spec] { return std::make_unique<TestForm>(app, spec); }));
+  return (*slots_.back())();
+}
+
+plat::FormSpec formSpec(plat::BorderStyle border, int left, int top, int width, int height) {
+  plat::FormSpec spec;
+  spec.name = "frmTest";
+  spec.caption = "Test";
+  spec.border = border;
+  spec.left = px(left);
+  spec.top = px(top);
+  spec.width = px(width);
+  spec.height = px(height);
+  return spec;
+}
+
+plat::ControlSpec control(std::string name, plat::ControlKind kind, int left, int top, int width, int height,
+                          std::string container) {
+  plat::ControlSpec c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.container = std::move(container);
+  c.left = px(left);
+  c.top = px(top);
+  c.width = px(width);
+  c.height = px(height);
+  return c;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+
+void waitExposed(QWidget* window) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QTest::qWait(50);  // let the window manager's configure events settle
+}
+
+QString xprop(QWidget* window, const char* property) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C.UTF-8");
+  p.setProcessEnvironment(env);
+  p.start("xprop", {"-id", QString::number(window->winId()), QString::fromLatin1(property)});
+  p.waitForFinished(5000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+std::string writePng(int width, int height, QColor color) {
+  static QTemporaryDir dir;
+  static int serial = 0;
+  const QString path = dir.filePath(QString("image%1.png").arg(++serial));
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(color);
+  image.save(path, "PNG");
+  return path.toStdString();
+}
+
+}  // namespace qtest_support
