@@ -21,7 +21,9 @@ class RecordFile {
   // Reads record n into out (recordLength bytes). A record that does not lie wholly in
   // the file reads as NUL bytes.
   void read(long n, char* out) const;
-  // Writes record n in one piece; writing at count + 1 appends.
+  // Writes record n; writing at count + 1 appends. The file changes in one step: a process
+  // killed meanwhile leaves it as it was or with the record written, never in between.
+  // Needs the directory to be writable, as the new content replaces the file.
   void write(long n, const char* data);
 
  private:
