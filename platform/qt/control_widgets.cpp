@@ -26,17 +26,21 @@ void FormWindow::paintEvent(QPaintEvent*) {
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The form decides: its unload destroys this window.
   event->ignore();
-  if (onCloseRequest) onCloseRequest();
+  // Copies, here and below: the handler may destroy the view, which clears them.
+  if (auto f = onCloseRequest) f();
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   // Only the window system's reports: a move this program makes reports itself at once.
-  if (event->spontaneous() && onMoved) onMoved();
+  if (!event->spontaneous()) return;
+  if (auto f = onMoved) f();
 }
 
 bool FormWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && onActivated) onActivated();
+  if (event->type() == QEvent::WindowActivate) {
+    if (auto f = onActivated) f();
+  }
   return QWidget::event(event);
 }
 

@@ -53,10 +53,11 @@ void MouseRouter::unbind(QWidget* w) {
 
 void MouseRouter::forgetPress() { pressed_ = nullptr; }
 
-bool MouseRouter::startManualMove(QWidget* window) {
+bool MouseRouter::startManualMove(QWidget* window, std::function<void()> moved) {
   if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
   pressed_ = nullptr;
   moving_ = window;
+  moved_ = std::move(moved);
   moveOffset_ = lastPress_ - window->pos();
   window->grabMouse();
   return true;
@@ -65,6 +66,7 @@ bool MouseRouter::startManualMove(QWidget* window) {
 void MouseRouter::stopMoving(QWidget* window) {
   if (!moving_ || moving_ != window) return;
   moving_ = nullptr;
+  moved_ = nullptr;
   window->releaseMouse();
 }
 
@@ -124,10 +126,9 @@ bool MouseRouter::manualMove(QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   if (event->type() == QEvent::MouseMove) {
     moving_->move(me->globalPosition().toPoint() - moveOffset_);
+    if (moved_) moved_();
   } else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
-    QWidget* window = moving_;
-    moving_ = nullptr;
-    window->releaseMouse();
+    stopMoving(moving_);
   }
   event->accept();
   return true;

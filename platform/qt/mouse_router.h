@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QMouseEvent;
 
@@ -34,8 +35,9 @@ class MouseRouter final : public QObject {
   // no mouse-up follows it.
   void forgetPress();
   // Moves window with the mouse until the left button is released, for where the
-  // window manager offers no move of its own. False when the button is not down.
-  bool startManualMove(QWidget* window);
+  // window manager offers no move of its own; moved runs after each step. False when
+  // the button is not down.
+  bool startManualMove(QWidget* window, std::function<void()> moved);
   // The window is going away: a manual move of it ends.
   void stopMoving(QWidget* window);
 
@@ -63,6 +65,7 @@ class MouseRouter final : public QObject {
   bool pressWasDouble_ = false;  // the release that ends a double click is no click
   QPoint lastPress_;  // global position of the latest press
   QPointer<QWidget> moving_;
+  std::function<void()> moved_;
   QPoint moveOffset_;
 };
 

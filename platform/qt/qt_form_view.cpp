@@ -288,7 +288,14 @@ void QtFormView::windowMoved() {
     placeWindow();
     return;
   }
-  // Moved by the user or the window manager: the form's position follows.
+  // Moved by the user or the window manager.
+  followWindow();
+}
+
+void QtFormView::followWindow() {
+  // The form's position follows, so that the program reads (and keeps) where the
+  // window is; the window is not moved once more for it.
+  const QPoint at = window_->pos();
   QScopedValueRollback<bool> guard(syncing_, true);
   form_.move(pixelsToTwips(at.x()), pixelsToTwips(at.y()));
 }
@@ -421,7 +428,7 @@ bool QtFormView::startSystemMove() {
     ctx_.mouse().forgetPress();
     return true;
   }
-  ctx_.mouse().startManualMove(window_);
+  ctx_.mouse().startManualMove(window_, [this] { followWindow(); });
   return false;
 }
 

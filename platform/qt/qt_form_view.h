@@ -66,6 +66,7 @@ class QtFormView final : public FormView {
   void applyValue(Control& control, Entry& entry);
   void applySelection(Control& control, Entry& entry);
   void windowMoved();
+  void followWindow();
 
   Context& ctx_;
   Form& form_;

@@ -138,7 +138,8 @@ TEST(QtMouse, WithoutAWindowManagerADragMovesTheWindowItself) {
   EXPECT_FALSE(systemMove);
   QTest::mouseMove(window, QPoint(70, 50));
   EXPECT_TRUE(waitFor([&] { return form.window()->pos() == QPoint(150, 130); }));
-  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(70, 50));
+  // Where the mouse now is over the moved window.
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_TRUE(waitFor([&] { return form.left() == px(150) && form.top() == px(130); }));
   EXPECT_EQ(log, std::vector<std::string>{}) << "the drag took the press: no mouse-up, no click";
 
