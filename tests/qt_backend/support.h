@@ -46,8 +46,8 @@ class Harness {
   RecordingBoxes boxes;
   plat::Application app;
 
-  // A form built from spec and loaded through a slot of its own, as the client loads
-  // its forms. slot(i) is the slot of the i-th form loaded.
+  // A form built from the given layout and loaded through a slot of its own, as the
+  // client loads its forms. slot(i) is the slot of the i-th form loaded.
   TestForm& load(const plat::FormSpec& spec);
   plat::FormSlot<TestForm>& slot(size_t index) { return *slots_.at(index); }
 
