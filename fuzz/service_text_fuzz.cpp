@@ -3,6 +3,7 @@
 // the news poll, with the store in a scratch directory.
 #include <set>
 
+#include "core/fixed_text.h"
 #include "fuzz_support.h"
 #include "support/headless_program.h"
 
@@ -16,9 +17,7 @@ void checkStore(const std::string& store) {
   fuzzing::require(store.compare(0, kRecord, fuzzing::placeholderRecord()) == 0, "record 1 is the placeholder");
   std::set<std::string> keys;
   for (std::size_t at = 0; at < store.size(); at += kRecord) {
-    std::string_view key(store.data() + at, 50);
-    key = key.substr(0, key.find_last_not_of(' ') + 1);
-    key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    const std::string_view key = core::trimSpaces(std::string_view(store).substr(at, 50));
     fuzzing::require(keys.insert(std::string(key)).second, "no key is stored twice");
     if (at > 0) fuzzing::require(store.compare(at + 250, 10, "Yeni      ") == 0, "a stored item is new");
   }
