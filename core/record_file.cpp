@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 #include "core/file_error.h"
@@ -100,8 +99,6 @@ void RecordFile::write(long n, const char* data) {
   ::dup2(fd, fd_);
   ::close(fd);
 }
-
-long recordNumber(double value) { return static_cast<long>(std::nearbyint(value)); }
 
 void deleteFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileError("silinemedi", path, errno);

@@ -32,9 +32,6 @@ class RecordFile {
   int fd_;
 };
 
-// A real-valued record number or bound as a whole number: nearest, halves to even.
-long recordNumber(double value);
-
 void deleteFile(const std::string& path);
 
 }  // namespace core

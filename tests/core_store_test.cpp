@@ -119,13 +119,6 @@ TEST_F(Stores, ARecordOutsideTheFileReadsAsNulBytes) {
   EXPECT_EQ(m.MessageBuffer.State.trimmed(), "bos");
 }
 
-TEST(RecordNumber, RoundsHalvesToEven) {
-  EXPECT_EQ(core::recordNumber(2.5), 2);
-  EXPECT_EQ(core::recordNumber(3.5), 4);
-  EXPECT_EQ(core::recordNumber(2.4), 2);
-  EXPECT_EQ(core::recordNumber(1.0 + 259.0 / 260.0), 2);
-}
-
 TEST_F(Stores, SettingsDecodeOnlyExactOnAndOff) {
   struct Case {
     std::string file;
