@@ -13,10 +13,10 @@ int main() {
   char* argv[] = {name, nullptr};
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
-  QApplication::setApplicationDisplayName("SuvraTV Zezi");
   QApplication::setQuitOnLastWindowClosed(false);
 
   plat::qt::QtPlatform platform;
+  platform.setApplicationTitle("SuvraTV Zezi");
   plat::Application application(platform.services());
   platform.setApplication(application);
   app::Program program(application, core::ServiceAddress{SUVRATV_ORIGIN});

@@ -273,7 +273,6 @@ void QtFormView::applyVisibility() {
 void QtFormView::applyCaption() {
   const QString title = qs(form_.caption());
   window_->setWindowTitle(title);
-  x11::setExactTitle(window_, title);
 }
 
 void QtFormView::windowMoved() {

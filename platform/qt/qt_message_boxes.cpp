@@ -1,9 +1,7 @@
-#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "qt_convert.h"
 #include "qt_services.h"
-#include "x11_window.h"
 
 namespace plat::qt {
 
@@ -12,13 +10,11 @@ void QtMessageBoxes::show(const std::string& textUtf8, MessageIcon icon, const s
   QString text = qs(textUtf8);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QString title = titleUtf8.empty() ? QGuiApplication::applicationDisplayName() : qs(titleUtf8);
+  const QString title = qs(titleUtf8.empty() ? applicationTitle_ : titleUtf8);
 
   QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Information, title, text,
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  box.winId();
-  x11::setExactTitle(&box, title);
   box.exec();
 }
 

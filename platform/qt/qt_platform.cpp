@@ -31,6 +31,8 @@ Services QtPlatform::services() {
 
 void QtPlatform::setApplication(Application& app) { impl_->ctx.setApplication(app); }
 
+void QtPlatform::setApplicationTitle(const std::string& titleUtf8) { impl_->boxes.setApplicationTitle(titleUtf8); }
+
 int QtPlatform::exitCode() const { return impl_->process.exitCode(); }
 
 }  // namespace plat::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 
@@ -23,6 +24,8 @@ class QtPlatform {
   // The application whose dispatch every event from the tray, the timers and the
   // network goes through. Until it is set they call their handlers directly.
   void setApplication(Application& app);
+  // The title of a message box shown without one of its own.
+  void setApplicationTitle(const std::string& titleUtf8);
   // The code the program ended with, once Process::end has run.
   int exitCode() const;
 

@@ -75,7 +75,11 @@ class QtTray final : public Tray {
 
 class QtMessageBoxes final : public MessageBoxes {
  public:
+  void setApplicationTitle(const std::string& titleUtf8) { applicationTitle_ = titleUtf8; }
   void show(const std::string& textUtf8, MessageIcon icon, const std::string& titleUtf8) override;
+
+ private:
+  std::string applicationTitle_;
 };
 
 // Opens web and mail addresses only; other schemes could start arbitrary handlers.

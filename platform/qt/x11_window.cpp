@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
-#include <QString>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -74,18 +73,6 @@ void addSkipTaskbar(QWidget* window) {
     // Qt merges its own states into this property when it maps the window.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
   }
-  xcb_flush(c);
-}
-
-void setExactTitle(QWidget* window, const QString& title) {
-  xcb_connection_t* c = connectionFor(window);
-  if (!c) return;
-  const xcb_atom_t name = atom(c, "_NET_WM_NAME");
-  const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-  if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return;
-  const QByteArray bytes = title.toUtf8();
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), name, utf8, 8,
-                      static_cast<uint32_t>(bytes.size()), bytes.constData());
   xcb_flush(c);
 }
 

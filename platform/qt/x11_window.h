@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <optional>
 
-class QString;
 class QWidget;
 
 // What Qt does not offer for top-level windows under X11. Each call does nothing on
@@ -15,10 +14,6 @@ namespace plat::qt::x11 {
 // mapped one by asking the window manager. Window managers drop the state when a
 // window is withdrawn, so call it again at each show.
 void addSkipTaskbar(QWidget* window);
-
-// Sets the title a window manager shows to exactly title; Qt would append the
-// application's display name. Call it after every QWidget::setWindowTitle.
-void setExactTitle(QWidget* window, const QString& title);
 
 // Where the X server has the top-left corner of the window's client area now, in
 // screen pixels; nothing when that cannot be asked.

@@ -97,3 +97,16 @@ tray_icon_position() {
 
 window_hidden() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 window_height_is() { geometry_of "$1" && [ "$HEIGHT" = "$2" ]; }
+
+# Sets X and Y to the screen position of a window's client area.
+client_origin_of() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(echo "$info" | awk '/Absolute upper-left X/ { print $NF }')
+  Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $NF }')
+}
+
+# A message record of the store: key, title, link, text, state, space-padded.
+# The fields are windows-1254 bytes, padded by bytes.
+record() { LC_ALL=C printf '%-50s%-50s%-50s%-100s%-10s' "$@"; }
+placeholder() { record "SuvraTV Zezi" "SuvraTV Zezi" "SuvraTV Zezi" "SuvraTV Zezi" "bos"; }

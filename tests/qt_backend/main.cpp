@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   // As the client starts: see QtPlatform.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("SuvraTV Zezi");
   QApplication::setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
 }

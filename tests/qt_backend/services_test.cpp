@@ -169,6 +169,7 @@ TEST(QtTray, IconsAreKeptByIdentityAndClicksBecomeMouseMessages) {
 
 TEST(QtMessageBoxes, ShowTheTextWithLineBreaksUnderTheGivenOrTheProgramsTitle) {
   plat::qt::QtPlatform platform;
+  platform.setApplicationTitle("SuvraTV Zezi");
   plat::MessageBoxes& boxes = platform.services().messageBoxes;
   const struct {
     std::string title;
