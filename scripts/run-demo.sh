@@ -30,7 +30,7 @@ fi
 
 cd "$home"
 if [ "${2:-}" = "--screenshot" ]; then
-  "$build/suvratv-demo" &
+  "$build/suvratv-demo" >"$build/demo-client.log" 2>&1 &
   client=$!
   sleep 12
   import -window root "$build/screenshot.png"
