@@ -1,6 +1,7 @@
 #include "qt_form_view.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -74,6 +75,9 @@ void QtFormView::build() {
             Qt::MSWindowsFixedSizeDialogHint;
   }
   window->setWindowFlags(flags);
+  // The layouts were drawn for an 8-point sans-serif default font; a larger desktop
+  // default would cut the captions at their laid-out widths.
+  window->setFont(QFont(QStringLiteral("Arial"), 8));
   window->setBackground(toQColor(spec.backColor), spec.picture.empty() ? QPixmap() : ctx_.pixmap(spec.picture));
   if (!spec.icon.empty()) window->setWindowIcon(loadIcon(spec.icon));
 
@@ -175,6 +179,9 @@ void QtFormView::createControl(Control& control) {
       view->setSelectionMode(QAbstractItemView::SingleSelection);
       view->setEditTriggers(QAbstractItemView::NoEditTriggers);
       view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // Lines longer than the box are cut at its edge, not shortened with an ellipsis:
+      // the list's lines carry their record number and address out of sight.
+      view->setTextElideMode(Qt::ElideNone);
       view->viewport()->setAttribute(Qt::WA_NoMousePropagation);
       view->viewport()->setMouseTracking(true);
       QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, connections_.get(),
