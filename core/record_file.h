@@ -6,7 +6,8 @@
 namespace core {
 
 // A data file opened for random access by record number (from 1), under its name
-// relative to the current directory. Opening a missing file creates it empty. The file
+// relative to the current directory. Opening a missing file creates it empty, and
+// finishes a write that a killed process left unfinished. The file
 // is closed when the object goes away; every handler opens and closes within itself.
 class RecordFile {
  public:
@@ -21,12 +22,15 @@ class RecordFile {
   // Reads record n into out (recordLength bytes). A record that does not lie wholly in
   // the file reads as NUL bytes.
   void read(long n, char* out) const;
-  // Writes record n; writing at count + 1 appends. The file changes in one step: a process
-  // killed meanwhile leaves it as it was or with the record written, never in between.
-  // Needs the directory to be writable, as the new content replaces the file.
+  // Writes record n; writing at count + 1 appends. A process killed meanwhile leaves
+  // the record to be finished by the next opening of the file (see RecordJournal), so
+  // the file is seen as it was or with the record written, never in between.
   void write(long n, const char* data);
 
  private:
+  void writeInPlace(long n, const char* data);
+  void finishInterruptedWrite();
+
   std::string path_;
   std::size_t length_;
   int fd_;

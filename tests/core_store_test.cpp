@@ -181,3 +181,59 @@ TEST_F(Stores, AFileThatCannotBeOpenedIsAnErrorNamingFileAndDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write-ahead journal as a killed writer leaves it: the record it was writing, whole.
+std::string journalOf(long record, const std::string& bytes) {
+  std::string out = "SVRJNL01";
+  auto put = [&out](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  put(static_cast<std::uint64_t>(record));
+  put(bytes.size());
+  out += bytes;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : out) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  put(hash);
+  return out;
+}
+
+TEST_F(Stores, ANextOpeningFinishesTheWriteAKilledProcessLeftInItsJournal) {
+  const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
+  const std::string read = record("a", "A", "l", "t", "Okundu");
+  const std::string appended = record("b", "B", "l", "t", "Yeni");
+  struct Case {
+    std::string name, store, journal, after;
+  } cases[] = {
+      {"a mark read cut short", kPlaceholder + read.substr(0, 100) + two.substr(360), journalOf(2, read),
+       kPlaceholder + read},
+      {"an append cut short", two + appended.substr(0, 77), journalOf(3, appended), two + appended},
+      {"a journal cut short: the store was not touched yet", two, journalOf(3, appended).substr(0, 200), two},
+      {"a journal of another record length", two, journalOf(3, "short"), two},
+  };
+  for (const Case& c : cases) {
+    writeFile("kayit.svr", c.store);
+    writeFile("kayit.svr.journal", c.journal);
+    messages.recordCount();
+    EXPECT_EQ(readFile("kayit.svr"), c.after) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("kayit.svr.journal")) << c.name;
+  }
+}
+
+TEST_F(Stores, AFinishedWriteLeavesNoJournalAndDeleteAllForgetsAStaleOne) {
+  messages.ensurePlaceholder();
+  m.MessageKey = "k";
+  messages.appendMessage("l");
+  EXPECT_FALSE(std::filesystem::exists("kayit.svr.journal"));
+
+  writeFile("kayit.svr.journal", journalOf(5, record("z", "Z", "l", "t", "Yeni")));
+  std::filesystem::remove("kayit.svr");
+  messages.deleteAll();
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder);
+}
+
+}  // namespace

@@ -146,26 +146,28 @@ TEST_F(Unwritable, AStoreThatBecomesReadOnlyIsSkippedByThePollAndTheList) {
   EXPECT_EQ(readFile(work / "kayit.svr"), kStored);
 }
 
-TEST_F(Unwritable, ADirectoryThatBecomesUnwritableStoresNothingMoreAndEndsTheSettingsWindow) {
+// The files themselves stay writable: messages are still stored and marked, in place.
+TEST_F(Unwritable, ADirectoryThatBecomesUnwritableStillStoresButCannotCreateTheSettingsFile) {
   giveToClient(work);
   const std::string printed =
       run(std::vector<std::string>{"start", "chmod=.:0555"} + kPollTwice + std::vector<std::string>{"settings"});
-  EXPECT_EQ(count(printed, kNotice), 2u) << "announced again, as it could not be stored\n" << printed;
+  EXPECT_EQ(count(printed, kNotice), 1u) << printed;
   expectEndedNaming(printed, "ayarlar.svr");
-  EXPECT_EQ(readFile(work / "kayit.svr"), kPlaceholder);
+  EXPECT_EQ(readFile(work / "kayit.svr"), kPlaceholder + kNewRecord);
   EXPECT_FALSE(fs::exists(work / "ayarlar.svr"));
 }
 
-TEST_F(Unwritable, MarkingOrDeletingInADirectoryThatBecameUnwritableEndsWithAMessageAndKeepsTheMessages) {
-  for (const char* action : {"mark=0", "delete-all"}) {
-    SCOPED_TRACE(action);
-    fs::permissions(work, fs::perms(0755));
-    giveToClient(work);
-    writeFile(work / "kayit.svr", kStored);
-    giveToClient(work / "kayit.svr");
-    expectEndedNaming(run({"start", "settings", "chmod=.:0555", action}), "kayit.svr");
-    EXPECT_EQ(readFile(work / "kayit.svr"), kStored);
-  }
+TEST_F(Unwritable, InADirectoryThatBecameUnwritableMarkingWorksAndDeletingEndsWithAMessage) {
+  giveToClient(work);
+  writeFile(work / "kayit.svr", kStored);
+  giveToClient(work / "kayit.svr");
+  run({"start", "settings", "chmod=.:0555", "mark=0"});
+  EXPECT_EQ(readFile(work / "kayit.svr"), kPlaceholder + record("old", "http://h/old").replace(250, 10, "Okundu    "));
+
+  fs::permissions(work, fs::perms(0755));
+  writeFile(work / "kayit.svr", kStored);
+  expectEndedNaming(run({"start", "settings", "chmod=.:0555", "delete-all"}), "kayit.svr");
+  EXPECT_EQ(readFile(work / "kayit.svr"), kStored);
 }
 
 TEST_F(Unwritable, AReadOnlySettingsFileIsSkippedByThePollButEndsTheSettingsWindow) {
