@@ -2,6 +2,7 @@
 
 #include "core/file_error.h"
 #include "core/fixed_text.h"
+#include "core/page_address.h"
 #include "core/settings_store.h"
 #include "notifier/notice.h"
 
@@ -24,7 +25,7 @@ void ConnectCheck::scan(const std::string& text) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto block = updateBlockAt(lines, i);
     if (!block || block->version == core::trimSpaces(m.ClientVersion)) continue;
-    notifier::raiseNotice(haberci_, noticeAddress(block->link));
+    notifier::raiseNotice(haberci_, core::pageAddress(block->link));
     m.UpdateNoticeState = 2;
   }
 }

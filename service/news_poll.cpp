@@ -4,6 +4,7 @@
 
 #include "core/file_error.h"
 #include "core/message_store.h"
+#include "core/page_address.h"
 #include "core/settings_store.h"
 #include "notifier/notice.h"
 
@@ -76,7 +77,7 @@ void NewsPoll::scan(const std::string& text) {
     m.MessageText = block->text;
     m.MessageKey = block->key;
     m.MessageTitle = block->title;
-    notifier::raiseNotice(haberci_, noticeAddress(block->link));
+    notifier::raiseNotice(haberci_, core::pageAddress(block->link));
     try {
       core::MessageStore(m).appendMessage(block->link);
       m.NewMessageState = 1;

@@ -29,10 +29,6 @@ std::optional<UpdateBlock> updateBlockAt(const std::vector<std::string_view>& li
   return UpdateBlock{trimSpaces(lines[i + 1]), trimSpaces(lines[i + 2])};
 }
 
-std::string noticeAddress(std::string_view link) {
-  if (link.starts_with("http://") || link.starts_with("https://")) return core::cp1254ToUtf8(link);
-  return "about:blank";
-}
 
 void NewsTextFetch::start(std::function<void(const std::string&)> then) {
   busy_ = true;

@@ -31,10 +31,6 @@ struct UpdateBlock {
 std::optional<NewsBlock> newsBlockAt(const std::vector<std::string_view>& lines, std::size_t i);
 std::optional<UpdateBlock> updateBlockAt(const std::vector<std::string_view>& lines, std::size_t i);
 
-// The address the notifier may open for a page named in the text: web addresses only,
-// anything else (file:, javascript:, data:, relative …) gives "about:blank".
-std::string noticeAddress(std::string_view link);
-
 // Fetches the text file without holding up the user-interface thread. A handler owns
 // one and starts at most one fetch at a time.
 class NewsTextFetch {

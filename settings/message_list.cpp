@@ -3,7 +3,7 @@
 #include "core/cp1254.h"
 #include "core/file_error.h"
 #include "core/message_store.h"
-#include "service/news_text.h"
+#include "core/page_address.h"
 
 namespace settings {
 
@@ -53,7 +53,7 @@ void MessageList::fill() {
     m.MessageTitle = std::string(r.Title.trimmed());
     const std::string_view link = r.Link.trimmed();
     List1_.addItem(core::cp1254ToUtf8(lineBytes(m.MessageTitle, r.State.trimmed(), n, link)));
-    entries_.push_back({n, service::noticeAddress(link)});
+    entries_.push_back({n, core::pageAddress(link)});
   }
 }
 
