@@ -1,6 +1,5 @@
 #include "service/news_text.h"
 
-#include "core/cp1254.h"
 #include "core/fixed_text.h"
 
 namespace service {
