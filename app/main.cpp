@@ -5,12 +5,23 @@
 
 #include "app/program.h"
 #include "qt_platform.h"
+#include "x11_window.h"
 
 int main() {
   // The client takes nothing from its command line; Qt still wants a program name.
   int argc = 1;
   char name[] = "suvratv";
   char* argv[] = {name, nullptr};
+  if (const auto display = plat::qt::x11::unreachableDisplay()) {
+    // Without a display Qt would abort with a report meant for developers.
+    if (display->empty()) {
+      std::fputs("suvratv: ekran yok (DISPLAY tanımlı değil); SuvraTV Zezi bir masaüstü oturumunda çalışır.\n", stderr);
+    } else {
+      std::fprintf(stderr, "suvratv: X ekranına (%s) bağlanılamadı; SuvraTV Zezi bir masaüstü oturumunda çalışır.\n",
+                   display->c_str());
+    }
+    return 2;
+  }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

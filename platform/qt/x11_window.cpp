@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointF>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace plat::qt::x11 {
 
@@ -85,7 +88,27 @@ std::optional<QPoint> clientPosition(QWidget* window) {
   Reply<xcb_translate_coordinates_reply_t> at(
       xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, geometry->root, 0, 0), nullptr), std::free);
   if (!at) return std::nullopt;
-  return QPoint(at->dst_x, at->dst_y);
+  const QPoint native(at->dst_x, at->dst_y);
+  const QScreen* screen = window->screen();
+  if (!screen) return native;
+  // Qt keeps a screen's origin in device pixels and scales the rest of it about there.
+  const QPoint origin = screen->geometry().topLeft();
+  return origin + (QPointF(native - origin) / screen->devicePixelRatio()).toPoint();
+}
+
+std::optional<std::string> unreachableDisplay() {
+  const auto env = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value ? value : "");
+  };
+  const std::string platform = env("QT_QPA_PLATFORM");
+  const bool x11 = platform.empty() ? env("WAYLAND_DISPLAY").empty() : platform.starts_with("xcb");
+  if (!x11) return std::nullopt;
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool failed = xcb_connection_has_error(c) != 0;
+  xcb_disconnect(c);
+  if (!failed) return std::nullopt;
+  return env("DISPLAY");
 }
 
 }  // namespace plat::qt::x11

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -16,7 +17,14 @@ namespace plat::qt::x11 {
 void addSkipTaskbar(QWidget* window);
 
 // Where the X server has the top-left corner of the window's client area now, in
-// screen pixels; nothing when that cannot be asked.
+// device-independent pixels like Qt's own window geometry; nothing when that cannot be
+// asked.
 std::optional<QPoint> clientPosition(QWidget* window);
+
+// Before the QApplication exists: the X display that Qt would fail to open, named as
+// DISPLAY names it (empty when DISPLAY is not set), or nothing when it opens or when Qt
+// is not going to use X11 (another platform was asked for, or a Wayland display is
+// there). Qt itself aborts without a display.
+std::optional<std::string> unreachableDisplay();
 
 }  // namespace plat::qt::x11
