@@ -24,16 +24,7 @@ class Check : public ::testing::Test {
     placeholder = readFile("kayit.svr");
     platform.advance(5000);
   }
-  // The pages of the notices raised: a notice shows the popup, then navigates it.
-  std::vector<std::string> notices() {
-    std::vector<std::string> pages;
-    const auto& calls = platform.calls();
-    for (std::size_t i = 1; i < calls.size(); ++i)
-      if (calls[i].target == "haberci.link" && calls[i].op == "navigate" && calls[i - 1].target == "haberci" &&
-          calls[i - 1].op == "show")
-        pages.push_back(calls[i].detail);
-    return pages;
-  }
+  std::vector<std::string> notices() { return testing_support::noticesRaised(platform); }
 
   TempWorkDir dir;
   LoopbackHttpServer feed{"/tvupdate/tvupdate.txt"};
