@@ -38,7 +38,7 @@ fuzz: setup
 
 # A Debian package of the client, in $(BUILD)/.
 package: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(BUILD)/*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$$PWD"/suvratv_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
