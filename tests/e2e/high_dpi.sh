@@ -20,8 +20,10 @@ run_client() {
   geometry_of "$id"
 }
 
+# Ends the client with its close button, at $1 device pixels to the pixel.
 end_client() {
-  close_window "$id"
+  geometry_of "$id"
+  xdotool mousemove $((X + 527 * $1)) $((Y + 18 * $1)) click 1
   wait_for 10 client_exited || fail "the client did not end"
   CLIENT_PID=""
 }
@@ -30,7 +32,7 @@ end_client() {
 export QT_SCALE_FACTOR=1
 run_client "scale 1"
 import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$WORK/one.png"
-end_client
+end_client 1
 
 # The window as drawn at $X,$Y, halved, against the single-size one: the title bar and
 # both side strips are the skin, which differs only where text is drawn afresh.
@@ -86,11 +88,11 @@ geometry_of "$id"
 [ "$(pixel_at $((X + 1089)) $((Y + 300)))" = "$desktop" ] || fail "the right side strip is not cut away"
 xdotool mousemove $((X + 900)) $((Y + 34)) click 1
 wait_for 10 window_height_is "$id" 732 || fail "the chat panel did not close (height $HEIGHT)"
-end_client
+end_client 2
 
 unset QT_SCALE_FACTOR
 echo "Xft.dpi: 192" | xrdb -merge
 run_client "Xft.dpi: 192"
 check_scaled "Xft.dpi: 192"
-end_client
+end_client 2
 echo "high_dpi: ok"
