@@ -43,6 +43,8 @@ start_service() {
   "$BUILD/suvratv-demo-service" "$@" >"$SERVICE_LOG" 2>&1 &
   SERVICE_PID=$!
   wait_for 10 port_open || fail "the demo service did not start"
+  sleep 0.2
+  kill -0 "$SERVICE_PID" 2>/dev/null || fail "the demo service could not start: $(cat "$SERVICE_LOG")"
 }
 
 # How often the service was asked for a path.
