@@ -27,7 +27,8 @@ deb=$(ls "$WORK"/deb/suvratv_*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = suvratv ] && [ "$(dpkg-deb -f "$deb" Version)" = 2.1 ] ||
   fail "the package is not suvratv 2.1"
 depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | awk '{ print $1 }')
-for needed in libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6multimedia6 libcurl4 fonts-liberation2; do
+for needed in libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6multimedia6 libcurl4 fonts-liberation2 \
+  fonts-dejavu-core; do
   grep -qx "$needed" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
