@@ -81,10 +81,17 @@ pixel_at() {
     sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
-# Asks the window manager to close a window, as its close box would.
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+
+# Asks the window manager to close a window, as its close box would. The key goes to
+# the focused window, which a window just raised may not be yet: try a few times.
 close_window() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key --window "$1" alt+F4
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    xdotool key --window "$1" alt+F4 2>/dev/null || true
+    wait_for 3 window_gone "$1" && return 0
+  done
+  return 1
 }
 
 client_exited() { ! kill -0 "$CLIENT_PID" 2>/dev/null; }
