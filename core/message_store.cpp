@@ -1,12 +1,27 @@
 #include "core/message_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "core/file_error.h"
 #include "core/record_file.h"
 
 namespace core {
 
 namespace {
+
 constexpr std::string_view kProductName = "SuvraTV Zezi";
-}
+
+struct ClosingFd {
+  int fd;
+  ~ClosingFd() { ::close(fd); }
+};
+
+}  // namespace
 
 void MessageStore::fillPlaceholder(MessageRecord& record) {
   record.Key.store(kProductName);
@@ -33,6 +48,34 @@ void MessageStore::readRecord(long n) {
   std::array<char, MessageRecord::kSize> bytes;
   file.read(n, bytes.data());
   m_.MessageBuffer = MessageRecord::decode(bytes);
+}
+
+void MessageStore::readRecords(long first, const std::function<void(long n)>& visit) {
+  constexpr std::size_t kSize = MessageRecord::kSize;
+  // Opening it as a record file first finishes a write that a killed process left
+  // unfinished, so that the bytes read below are the store's.
+  const long last = static_cast<long>(RecordFile(m_.MessageFileName, kSize).lengthBytes() / kSize);
+  first = std::max(first, 1L);
+  if (first > last) return;
+  const int fd = ::open(m_.MessageFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError("açılamadı", m_.MessageFileName, errno);
+  const ClosingFd closing{fd};
+
+  constexpr long kRecordsPerRead = 256;
+  std::vector<char> chunk(kRecordsPerRead * kSize);
+  for (long n = first; n <= last;) {
+    const std::size_t want = static_cast<std::size_t>(std::min(kRecordsPerRead, last - n + 1)) * kSize;
+    const ssize_t got = ::pread(fd, chunk.data(), want, static_cast<off_t>(n - 1) * static_cast<off_t>(kSize));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileError("okunamadı", m_.MessageFileName, errno);
+    // A file cut short meanwhile ends the records.
+    const long whole = static_cast<long>(static_cast<std::size_t>(got) / kSize);
+    if (whole == 0) return;
+    for (long i = 0; i < whole; ++i, ++n) {
+      m_.MessageBuffer.decodeFrom(chunk.data() + i * kSize);
+      visit(n);
+    }
+  }
 }
 
 void MessageStore::writeRecord(long n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/module1.h"
@@ -17,6 +18,10 @@ class MessageStore {
   // Writes the placeholder record as record 1 when the file holds less than one whole record.
   void ensurePlaceholder();
   void readRecord(long n);
+  // Reads every whole record from record first on, in order, in one pass over the file:
+  // each goes into MessageBuffer, then to visit. Cheaper than readRecord one by one,
+  // which opens the file for every record.
+  void readRecords(long first, const std::function<void(long n)>& visit);
   void writeRecord(long n);
   // Stores MessageKey, MessageTitle, the given link, MessageText and "Yeni" as the record
   // after the last whole one (count taken just before).

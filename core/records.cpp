@@ -14,12 +14,16 @@ std::array<char, MessageRecord::kSize> MessageRecord::encode() const {
 
 MessageRecord MessageRecord::decode(const std::array<char, kSize>& bytes) {
   MessageRecord r;
-  r.Key.copyFrom(&bytes[0]);
-  r.Title.copyFrom(&bytes[50]);
-  r.Link.copyFrom(&bytes[100]);
-  r.Text.copyFrom(&bytes[150]);
-  r.State.copyFrom(&bytes[250]);
+  r.decodeFrom(bytes.data());
   return r;
+}
+
+void MessageRecord::decodeFrom(const char* bytes) {
+  Key.copyFrom(&bytes[0]);
+  Title.copyFrom(&bytes[50]);
+  Link.copyFrom(&bytes[100]);
+  Text.copyFrom(&bytes[150]);
+  State.copyFrom(&bytes[250]);
 }
 
 std::array<char, SettingsRecord::kSize> SettingsRecord::encode() const {

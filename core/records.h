@@ -17,6 +17,8 @@ struct MessageRecord {
 
   std::array<char, kSize> encode() const;
   static MessageRecord decode(const std::array<char, kSize>& bytes);
+  // Decodes kSize bytes into this record.
+  void decodeFrom(const char* bytes);
   bool operator==(const MessageRecord&) const = default;
 };
 

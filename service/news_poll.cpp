@@ -38,48 +38,49 @@ void NewsPoll::readOptions() {
   core::SettingsStore::decodeOption(m.SettingsBuffer.Popup, m.PopupOption);
 }
 
-std::set<std::string> NewsPoll::storedKeys() {
-  core::MessageStore store(ctx_.m);
-  std::set<std::string> keys;
-  // Only whole records are messages; a partial one at the end is not a key.
-  const long count = static_cast<long>(store.recordCount());
-  for (long j = 1; j <= count; ++j) {
-    store.readRecord(j);
-    keys.insert(std::string(ctx_.m.MessageBuffer.Key.trimmed()));
-  }
-  return keys;
+std::unordered_set<std::string> NewsPoll::storedAmong(const std::vector<std::string>& keys) {
+  const std::unordered_set<std::string_view> wanted(keys.begin(), keys.end());
+  std::unordered_set<std::string> stored;
+  const core::MessageRecord& record = ctx_.m.MessageBuffer;
+  core::MessageStore(ctx_.m).readRecords(1, [&](long) {
+    const std::string_view key = record.Key.trimmed();
+    if (wanted.contains(key)) stored.emplace(key);
+  });
+  return stored;
 }
 
 // An item is stored when any record holds its key, not only the newest one; the store
-// is read once and the keys appended meanwhile are remembered, so a block repeated in
-// the same text is stored once.
+// is read once for all the blocks of the text and the keys appended meanwhile are
+// remembered, so a block repeated in the same text is stored once.
 void NewsPoll::scan(const std::string& text) {
   core::Module1& m = ctx_.m;
   const auto lines = splitLines(text);
-  std::optional<std::set<std::string>> stored;
-  bool storeRead = false;
+  std::vector<NewsBlock> blocks;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto block = newsBlockAt(lines, i);
-    if (!block) continue;
+    if (const auto block = newsBlockAt(lines, i)) blocks.push_back(*block);
+  }
+  if (blocks.empty()) return;
+  std::vector<std::string> keys;
+  for (const NewsBlock& block : blocks) keys.push_back(asStoredKey(block.key));
 
-    // An unreadable store leaves NewMessageState as it was.
-    if (!storeRead) {
-      storeRead = true;
-      try {
-        stored = storedKeys();
-      } catch (const core::FileError&) {
-      }
-    }
-    const std::string key = asStoredKey(block->key);
+  // An unreadable store leaves NewMessageState as it was.
+  std::optional<std::unordered_set<std::string>> stored;
+  try {
+    stored = storedAmong(keys);
+  } catch (const core::FileError&) {
+  }
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const NewsBlock& block = blocks[b];
+    const std::string& key = keys[b];
     if (stored) m.NewMessageState = stored->contains(key) ? 1 : 2;
     if (!m.NewMessageState.is(2)) continue;
 
-    m.MessageText = block->text;
-    m.MessageKey = block->key;
-    m.MessageTitle = block->title;
-    notifier::raiseNotice(haberci_, core::pageAddress(block->link));
+    m.MessageText = block.text;
+    m.MessageKey = block.key;
+    m.MessageTitle = block.title;
+    notifier::raiseNotice(haberci_, core::pageAddress(block.link));
     try {
-      core::MessageStore(m).appendMessage(block->link);
+      core::MessageStore(m).appendMessage(block.link);
       m.NewMessageState = 1;
       if (stored) stored->insert(key);
     } catch (const core::FileError&) {

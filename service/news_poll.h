@@ -1,7 +1,8 @@
 #pragma once
 
-#include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/context.h"
 #include "notifier/haberci.h"
@@ -24,8 +25,8 @@ class NewsPoll {
  private:
   void readOptions();
   void scan(const std::string& text);
-  // The keys of every record of the store, trimmed.
-  std::set<std::string> storedKeys();
+  // Those of the keys (trimmed) that a record of the store holds.
+  std::unordered_set<std::string> storedAmong(const std::vector<std::string>& keys);
 
   core::Context& ctx_;
   plat::FormSlot<notifier::Haberci>& haberci_;

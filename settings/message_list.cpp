@@ -1,5 +1,8 @@
 #include "settings/message_list.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/cp1254.h"
 #include "core/file_error.h"
 #include "core/message_store.h"
@@ -34,27 +37,29 @@ void MessageList::clear() {
 void MessageList::fill() {
   clear();
   core::Module1& m = ctx_.m;
-  core::MessageStore store(m);
-  long last = 0;
+  const core::MessageRecord& r = m.MessageBuffer;
+  std::vector<std::string> lines;
+  std::optional<core::MessageRecord> oldest;
+  // Record 1 is the placeholder and is never listed; only whole records are messages.
+  // One pass reads from the oldest record to the newest; a read that fails ends it.
   try {
-    // Only whole records are messages; the program never writes a partial one.
-    last = static_cast<long>(store.recordCount());
+    core::MessageStore(m).readRecords(2, [&](long n) {
+      if (!oldest) oldest = r;
+      m.MessageTitle = std::string(r.Title.trimmed());
+      const std::string_view link = r.Link.trimmed();
+      lines.push_back(core::cp1254ToUtf8(lineBytes(m.MessageTitle, r.State.trimmed(), n, link)));
+      entries_.push_back({n, core::pageAddress(link)});
+    });
   } catch (const core::FileError&) {
-    return;
   }
-  // Record 1 is the placeholder and is never listed.
-  for (long n = last; n >= 2; --n) {
-    try {
-      store.readRecord(n);
-    } catch (const core::FileError&) {
-      continue;
-    }
-    const core::MessageRecord& r = m.MessageBuffer;
-    m.MessageTitle = std::string(r.Title.trimmed());
-    const std::string_view link = r.Link.trimmed();
-    List1_.addItem(core::cp1254ToUtf8(lineBytes(m.MessageTitle, r.State.trimmed(), n, link)));
-    entries_.push_back({n, core::pageAddress(link)});
+  // Newest first, and the shared values as a fill from the newest down leaves them.
+  std::reverse(lines.begin(), lines.end());
+  std::reverse(entries_.begin(), entries_.end());
+  if (oldest) {
+    m.MessageBuffer = *oldest;
+    m.MessageTitle = std::string(oldest->Title.trimmed());
   }
+  List1_.addItems(std::move(lines));
 }
 
 void MessageList::List1_DblClick() {

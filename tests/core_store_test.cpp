@@ -1,6 +1,8 @@
 // The two data files, byte for byte.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/file_error.h"
 #include "core/message_store.h"
 #include "core/record_file.h"
@@ -222,6 +224,33 @@ TEST_F(Stores, ANextOpeningFinishesTheWriteAKilledProcessLeftInItsJournal) {
     EXPECT_EQ(readFile("kayit.svr"), c.after) << c.name;
     EXPECT_FALSE(std::filesystem::exists("kayit.svr.journal")) << c.name;
   }
+}
+
+TEST_F(Stores, ReadingAllRecordsGoesInOrderOverWholeRecordsOnlyAndFinishesAnUnfinishedWriteFirst) {
+  auto keysFrom = [&](long first) {
+    std::vector<std::string> seen;
+    messages.readRecords(first, [&](long n) {
+      seen.push_back(std::to_string(n) + ":" + std::string(m.MessageBuffer.Key.trimmed()) + ":" +
+                     std::string(m.MessageBuffer.State.trimmed()));
+    });
+    return seen;
+  };
+  const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
+  writeFile("kayit.svr", kPlaceholder + record("a", "A", "l", "t", "Okundu").substr(0, 100) + two.substr(360) +
+                             "partial");
+  writeFile("kayit.svr.journal", journalOf(2, record("a", "A", "l", "t", "Okundu")));
+  EXPECT_EQ(keysFrom(2), std::vector<std::string>{"2:a:Okundu"});
+  EXPECT_EQ(keysFrom(3), std::vector<std::string>{});
+
+  // More records than one read takes.
+  std::string many = kPlaceholder;
+  std::vector<std::string> expected;
+  for (long n = 2; n <= 700; ++n) {
+    many += record("k" + std::to_string(n), "T", "l", "t", "Yeni");
+    if (n >= 250) expected.push_back(std::to_string(n) + ":k" + std::to_string(n) + ":Yeni");
+  }
+  writeFile("kayit.svr", many);
+  EXPECT_EQ(keysFrom(250), expected);
 }
 
 TEST_F(Stores, AFinishedWriteLeavesNoJournalAndDeleteAllForgetsAStaleOne) {

@@ -77,7 +77,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 void ListModel::sync() {
   const int now = control_ ? static_cast<int>(control_->items().size()) : 0;
   if (now > rows_) {
-    // Lines are only ever appended one by one, or all cleared.
+    // Lines are only ever appended, or all cleared.
     beginInsertRows(QModelIndex(), rows_, now - 1);
     rows_ = now;
     endInsertRows();

@@ -81,6 +81,11 @@ void Control::addItem(const std::string& utf8) {
   changed(ControlProp::Items);
 }
 
+void Control::addItems(std::vector<std::string> utf8Lines) {
+  items_.insert(items_.end(), std::make_move_iterator(utf8Lines.begin()), std::make_move_iterator(utf8Lines.end()));
+  changed(ControlProp::Items);
+}
+
 void Control::clear() {
   items_.clear();
   listIndex_ = -1;

@@ -157,4 +157,7 @@ TEST(QtControls, AListBoxTakesManyLinesAndReportsTheUsersChoice) {
   list.clear();
   EXPECT_EQ(view->model()->rowCount(), 0);
   EXPECT_EQ(list.listIndex(), -1);
+  list.addItems({"bir", "iki", "üç"});
+  EXPECT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(view->model()->index(2, 0).data().toString(), QString("üç"));
 }

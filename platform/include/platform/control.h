@@ -59,6 +59,8 @@ class Control {
   // List box. listIndex is -1 when no line is selected.
   const std::vector<std::string>& items() const { return items_; }
   void addItem(const std::string& utf8);
+  // Appends many lines at once; the view hears of them once.
+  void addItems(std::vector<std::string> utf8Lines);
   void clear();
   int listIndex() const { return listIndex_; }
   void setListIndex(int index);
