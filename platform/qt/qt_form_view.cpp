@@ -410,7 +410,13 @@ void QtFormView::applySelection(Control& control, Entry& entry) {
 void QtFormView::navigate(Control& browser, const std::string& url) {
   auto it = entries_.find(&browser);
   if (it == entries_.end() || !it->second.browser) return;
-  it->second.browser->load(QUrl::fromUserInput(qs(url)));
+  Entry& entry = it->second;
+  // A view that has never loaded a page shows a blank one already: loading
+  // "about:blank" there would only set the web engine to work ahead of the pages that
+  // matter at start-up.
+  if (!entry.navigated && url == "about:blank") return;
+  entry.navigated = true;
+  entry.browser->load(QUrl::fromUserInput(qs(url)));
 }
 
 void QtFormView::setRegion(const Region& region) { window_->setMask(toQRegion(region)); }

@@ -50,6 +50,7 @@ class QtFormView final : public FormView {
     QListView* listView = nullptr;
     QCheckBox* check = nullptr;
     QWebEngineView* browser = nullptr;
+    bool navigated = false;
   };
 
   void build();
