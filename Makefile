@@ -5,9 +5,11 @@ ASAN_BUILD ?= build-asan
 # The libFuzzer programs (clang), run by `make fuzz` for FUZZ_SECONDS each.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+# The benchmarks of bench/, run by `make bench` (BENCH_QUICK=1 for a short run).
+BENCH_BUILD ?= build-bench
 JOBS ?= 2
 
-.PHONY: setup configure build configure-asan run test fuzz package clean
+.PHONY: setup configure build configure-asan run test fuzz bench package clean
 
 setup:
 	@scripts/setup.sh
@@ -36,9 +38,19 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target service_text_fuzz records_fuzz message_list_fuzz
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh $(FUZZ_BUILD)
 
+# Installs Google Benchmark and the browser the start-up is compared with, for this
+# target only; writes the results table into bench/README.md.
+bench: setup
+	@scripts/setup-bench.sh
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSUVRATV_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \
+		settings_open idle_watch
+	@bench/run.sh $(BENCH_BUILD)
+
 # A Debian package of the client, in $(BUILD)/.
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 "$$PWD"/suvratv_*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

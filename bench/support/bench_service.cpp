@@ -1,0 +1,86 @@
+#include "bench_service.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <ctime>
+#include <stdexcept>
+
+#include "pages.h"
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kStaticTvPage = R"(<!DOCTYPE html>
+<html lang="tr">
+<head><meta charset="utf-8"><title>SuvraTV Canlı Yayın</title>
+<style>html, body { margin: 0; height: 100%; background: #1b5e20; color: #fff;
+  font: bold 20px "Liberation Sans", Arial, sans-serif; }
+body { display: flex; align-items: center; justify-content: center; }</style></head>
+<body>SuvraTV Canlı Yayın</body>
+</html>
+)";
+
+}  // namespace
+
+BenchService::BenchService(Options options)
+    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    const auto now = Clock::now();
+    std::lock_guard lock(mutex_);
+    arrivals_[req.path].push_back(now);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    if (options_.staticTvPage && req.path == "/program/tv.php") {
+      res.set_content(kStaticTvPage, demo::kHtml);
+      return;
+    }
+    if (options_.newsText && req.path == "/tvupdate/tvupdate.txt") {
+      res.set_content(*options_.newsText, demo::kFeedType);
+      return;
+    }
+    demo::Reply reply = demo::respond(req.path, demo::ServiceOptions{}, std::time(nullptr));
+    res.status = reply.status;
+    res.set_content(std::move(reply.body), reply.contentType.c_str());
+  });
+  // No SO_REUSEPORT: a port held by another program must be an error, not shared.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  if (!server_->bind_to_port("127.0.0.1", kPort))
+    throw std::runtime_error("127.0.0.1:" + std::to_string(kPort) + " is taken");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::yield();
+}
+
+BenchService::~BenchService() {
+  server_->stop();
+  thread_.join();
+}
+
+std::string BenchService::url(const std::string& path) {
+  return "http://127.0.0.1:" + std::to_string(kPort) + path;
+}
+
+std::optional<Clock::time_point> BenchService::firstRequest(const std::string& path, Clock::time_point since) const {
+  std::lock_guard lock(mutex_);
+  auto it = arrivals_.find(path);
+  if (it == arrivals_.end()) return std::nullopt;
+  for (const auto t : it->second)
+    if (t >= since) return t;
+  return std::nullopt;
+}
+
+int BenchService::requests(const std::string& path, Clock::time_point since) const {
+  std::lock_guard lock(mutex_);
+  auto it = arrivals_.find(path);
+  if (it == arrivals_.end()) return 0;
+  int n = 0;
+  for (const auto t : it->second) n += t >= since;
+  return n;
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A process and every process below it, read from /proc (threads are not processes).
+std::vector<pid_t> processTree(pid_t root);
+
+// Resident memory of a set of processes, in kB. Rss counts a page shared by several of
+// them once for each; Pss splits it between them, so its sum is what the set occupies.
+struct Memory {
+  long rssKb = 0;
+  long pssKb = 0;
+};
+Memory memoryOf(const std::vector<pid_t>& pids);
+
+// Total user and system CPU time of the processes ever seen in a tree, including what
+// they had used before the first look; a process that ends keeps its last reading.
+class CpuMeter {
+ public:
+  void sample(const std::vector<pid_t>& pids);
+  double seconds() const;
+
+ private:
+  std::map<pid_t, long> ticks_;
+};
+
+// Starts a program in a session of its own, in directory dir, with extra environment
+// variables (NAME=value), its output appended to logPath. Returns its pid.
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir,
+                   const std::vector<std::string>& env, const std::string& logPath);
+
+// Ends a process tree: TERM to every process, then KILL to those still there after a
+// grace period; reaps the direct child.
+void endTree(pid_t root);
+
+// This process adopts the orphans of the programs it starts, so none outlives a run.
+void adoptOrphans();
+// Reaps every ended child or adopted orphan without waiting.
+void reapChildren();
+
+}  // namespace bench

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// A connection to the X display in $DISPLAY, to see when a program's window appears.
+class XWindows {
+ public:
+  XWindows();  // throws std::runtime_error without a display
+  ~XWindows();
+  XWindows(const XWindows&) = delete;
+  XWindows& operator=(const XWindows&) = delete;
+
+  // Whether a window that the window manager manages (_NET_CLIENT_LIST), owned by one
+  // of pids (_NET_WM_PID), is mapped and viewable.
+  bool mappedWindowOf(const std::vector<pid_t>& pids);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bench
