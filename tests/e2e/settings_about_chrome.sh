@@ -21,7 +21,8 @@ wx=$X wy=$Y
 
 # Dragging by the title bar moves the window with the mouse.
 xdotool mousemove $((wx + 150)) $((wy + 30)) mousedown 1
-for step in 1 2 3 4 5; do xdotool mousemove $((wx + 150 + 8 * step)) $((wy + 30 + 6 * step)); sleep 0.05; done
+for step in 1 2 3 4 5; do xdotool mousemove $((wx + 150 + 8 * step)) $((wy + 30 + 6 * step)); sleep 0.1; done
+sleep 0.5 # the window manager follows the last motion before the button goes up
 xdotool mouseup 1
 sleep 0.5
 geometry_of "$id"
