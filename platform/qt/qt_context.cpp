@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QQuickWindow>
 #include <QWebEngineProfile>
 
 #include "mouse_router.h"
@@ -29,7 +30,15 @@ void Context::dispatch(const std::function<void()>& handler) {
 }
 
 QWebEngineProfile* Context::webProfile() {
-  if (!profile_) profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
+  if (!profile_) {
+    // The web views draw through Qt Quick's software renderer, not OpenGL: the views
+    // are small, while setting up OpenGL composition for a window that holds one takes
+    // about a tenth of a second at its first showing (in software, without a graphics
+    // card), which holds up the first page's request, and tens of megabytes. Must come
+    // before the first view.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
+  }
   return profile_;
 }
 

@@ -84,11 +84,13 @@ pixel_at() {
 window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 
 # Asks the window manager to close a window, as its close box would. The key goes to
-# the focused window, which a window just raised may not be yet: try a few times.
+# the focused window, which a window just raised may not be yet: try a few times. It is
+# typed as on the keyboard, for the window manager to see; sent to the window itself
+# it would reach the widget that has the focus inside it, not the window manager.
 close_window() {
   for _ in 1 2 3; do
     xdotool windowactivate --sync "$1" 2>/dev/null || true
-    xdotool key --window "$1" alt+F4 2>/dev/null || true
+    xdotool key alt+F4 2>/dev/null || true
     wait_for 3 window_gone "$1" && return 0
   done
   return 1
