@@ -41,7 +41,7 @@ fuzz: setup
 # Installs Google Benchmark and the browser the start-up is compared with, for this
 # target only; writes the results table into bench/README.md.
 bench: setup
-	@scripts/setup-bench.sh
+	@scripts/setup.sh --bench
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSUVRATV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \

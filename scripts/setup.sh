@@ -11,6 +11,11 @@ packages=(
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev
 )
+# `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
+# client's start-up is measured against.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev chromium iproute2)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
