@@ -13,6 +13,7 @@ JOBS ?= 2
 
 setup:
 	@scripts/setup.sh
+	@scripts/fetch-web-deps.sh $(BUILD)
 
 configure: setup
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -42,6 +43,7 @@ fuzz: setup
 # target only; writes the results table into bench/README.md.
 bench: setup
 	@scripts/setup.sh --bench
+	@scripts/fetch-web-deps.sh $(BENCH_BUILD)
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSUVRATV_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev
+  ffmpeg npm openssl
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
 # client's start-up is measured against.
