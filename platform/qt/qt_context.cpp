@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include "mouse_router.h"
 #include "platform/application.h"
@@ -38,6 +39,8 @@ QWebEngineProfile* Context::webProfile() {
     // before the first view.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
+    // A TV starts playing by itself, with its sound.
+    profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   }
   return profile_;
 }
