@@ -34,9 +34,10 @@ start_site() {
 }
 
 # The demo client in directory $1, with its own home (web profile, downloads) and the
-# stand-in browser.
+# stand-in browser. The engine is given a stand-in camera and microphone, so that a
+# page's request for them is asked of the client rather than failing for want of one.
 start_web_client() {
-  (cd "$1" && HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
+  (cd "$1" && QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --use-fake-device-for-media-stream" HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
     XDG_CONFIG_HOME="$WEB_HOME/.config" DEFAULT_BROWSER="$WORK/bin/browser" PATH="$WORK/bin:$PATH" \
     exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
   CLIENT_PID=$!
