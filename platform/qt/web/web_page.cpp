@@ -28,10 +28,8 @@ void WebPage::openNewWindow(QWebEngineNewWindowRequest& request) {
   openInBrowser(browser_, request.requestedUrl());
 }
 
-bool openInBrowser(SystemBrowser& browser, const QUrl& url) {
-  if (!isWebAddress(url)) return false;
-  browser.open(url.toString(QUrl::FullyEncoded).toStdString());
-  return true;
+void openInBrowser(SystemBrowser& browser, const QUrl& url) {
+  if (isWebAddress(url)) browser.open(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 }  // namespace plat::qt::web

@@ -24,7 +24,7 @@ class WebPage final : public QWebEnginePage {
   SystemBrowser& browser_;
 };
 
-// Hands a web address to the user's browser; anything else is refused. True when handed.
-bool openInBrowser(SystemBrowser& browser, const QUrl& url);
+// Hands a web address to the user's browser; anything else is refused.
+void openInBrowser(SystemBrowser& browser, const QUrl& url);
 
 }  // namespace plat::qt::web
