@@ -40,7 +40,7 @@ EncoderCommand ffmpegCommand(const std::string &ffmpegPath)
         "drawtext=font='DejaVu Sans Mono':fontsize=40:fontcolor=white:box=1:boxcolor=black@0.6:boxborderw=8:"
         "x=(w-tw)/2:y=h-th-24:text='%{localtime\\:%T}',"
         "drawtext=font='DejaVu Sans':fontsize=22:fontcolor=white:box=1:boxcolor=0xC62828@0.9:boxborderw=6:"
-        "x=w-tw-18:y=18:text='SuvraTV CANLI'";
+        "x=w-tw-48:y=18:text='SuvraTV CANLI'";
     return {ffmpegPath,
             {"-nostdin", "-loglevel", "error", "-re",
              "-f", "lavfi", "-i", picture,

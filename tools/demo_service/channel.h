@@ -26,7 +26,8 @@ inline constexpr std::string_view kPlaylist = "canli.m3u8";
 // ffmpeg making the live channel: a 640x360 test picture at 25 frames a second with the
 // local time drawn on it and a 440 Hz tone, as H.264 and AAC in 2-second segments; the
 // playlist holds the last 5 and older ones are deleted. Paced in real time, fast
-// preset: it takes a few per cent of one core.
+// preset: it takes a few per cent of one core. The "CANLI" mark keeps clear of the
+// right edge, which the client's side strip covers.
 EncoderCommand ffmpegCommand(const std::string &ffmpegPath);
 
 // The full path of `program` from PATH, or nullopt.

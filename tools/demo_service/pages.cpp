@@ -128,8 +128,9 @@ video { display: block; width: 100%; height: 100%; object-fit: contain; backgrou
 </html>
 )";
 
-// The chat (529x204 in the client): messages oldest first with the newest at the
-// bottom, a nickname and a message field below. It asks the service for new
+// The chat (529x204 in the client, whose right edge lies under the window's side
+// strip): messages oldest first with the newest at the bottom, a nickname and a
+// message field below. It asks the service for new
 // messages every second; everything a viewer wrote is put in as text, never as markup.
 constexpr std::string_view kChatPage = R"(<!DOCTYPE html>
 <html lang="tr">
@@ -140,13 +141,16 @@ constexpr std::string_view kChatPage = R"(<!DOCTYPE html>
 html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden;
   font: 12px/1.35 "Liberation Sans", Arial, sans-serif; background: #fff; color: #222; }
 body { display: flex; flex-direction: column; }
-#log { flex: 1; overflow-x: hidden; overflow-y: auto; padding: 3px 6px; }
+#log { flex: 1; overflow-x: hidden; overflow-y: auto; padding: 3px 24px 3px 6px;
+  display: flex; flex-direction: column; }
+#log > :first-child { margin-top: auto; }
 #log p { margin: 0; overflow-wrap: anywhere; }
 .t { color: #888; font-size: 11px; }
 .n { font-weight: bold; }
 .s { color: #777; font-style: italic; }
 .e { color: #b00020; }
-form { display: flex; gap: 4px; padding: 3px 4px; border-top: 1px solid #ccc; background: #f2f2f2; margin: 0; }
+form { display: flex; gap: 4px; padding: 3px 24px 3px 4px; border-top: 1px solid #ccc; background: #f2f2f2;
+  margin: 0; }
 input { font: inherit; padding: 2px 4px; border: 1px solid #aaa; min-width: 0; }
 #rumuz { flex: none; width: 90px; }
 #metin { flex: 1; }
