@@ -63,6 +63,8 @@ start_service() {
 requests_for() { grep -c "^GET $1 " "$SERVICE_LOG" || true; }
 # Whether the service was asked for path $1 at least $2 times.
 requested() { [ "$(requests_for "$1")" -ge "$2" ]; }
+# Whether the service accepted at least $2 posts to path $1.
+posted() { [ "$(grep -c "^POST $1 200\$" "$SERVICE_LOG" || true)" -ge "$2" ]; }
 
 # The demo client, started in directory $1, with a web profile and cache of its own
 # (never the user's). Its output goes to $WORK/client.log, or to $2.
