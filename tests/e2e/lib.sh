@@ -175,6 +175,9 @@ say_in_chat() {
 
 # The text the open chat panel of main window $1 shows, copied through the clipboard.
 chat_text() {
+  # What an earlier copy left must not pass for this one: xclip holds a stand-in until
+  # the client takes the clipboard over (or it has been read once).
+  printf '(nothing copied)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
   client_origin_of "$1"
   xdotool mousemove $((X + 300)) $((Y + 120)) click 1
   xdotool key ctrl+a ctrl+c
