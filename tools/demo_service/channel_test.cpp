@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -45,6 +44,13 @@ private:
     fs::path dir_;
 };
 
+// The number after "(pid " in a log line.
+pid_t pidIn(const std::string &line)
+{
+    const auto at = line.find("(pid ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + 5));
+}
+
 // The channel's log, and the encoder's pid and directory it names.
 struct Log {
     std::mutex mutex;
@@ -62,15 +68,13 @@ struct Log {
             out += l + "\n";
         return out;
     }
-    // The last "encoder started" line's pid and directory.
+    // The last "encoder started (pid N) in DIR" line's pid and directory.
     std::pair<pid_t, fs::path> started()
     {
-        const std::regex re("encoder started \\(pid ([0-9]+)\\) in (.*)$");
         std::lock_guard lock(mutex);
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            std::smatch m;
-            if (std::regex_search(*it, m, re))
-                return {std::stoi(m[1]), fs::path(m[2].str())};
+            if (it->find("encoder started") != std::string::npos)
+                return {pidIn(*it), fs::path(it->substr(it->rfind(" in ") + 4))};
         }
         return {-1, {}};
     }
@@ -182,9 +186,8 @@ TEST(LiveChannel, TheEncoderDiesWithAKilledService)
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipeFds[0]);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("pid ([0-9]+)"))) << text;
-    const pid_t encoder = std::stoi(m[1]);
+    const pid_t encoder = pidIn(text);
+    ASSERT_GT(encoder, 0) << text;
     EXPECT_TRUE(running(encoder));
 
     kill(service, SIGKILL);

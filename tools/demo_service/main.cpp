@@ -18,7 +18,6 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <string>
@@ -34,6 +33,19 @@ constexpr auto kChannelIdle = 30s;
 // How long a request for the playlist waits for a starting encoder's first one.
 constexpr auto kFirstPlaylistWait = 15s;
 constexpr const char *kJson = "application/json; charset=utf-8";
+
+// A figure of the TV page's report: digits, perhaps with a fraction ("12.34"), short
+// enough for a log line.
+bool isReportNumber(std::string_view value)
+{
+    const auto dot = value.find('.');
+    const auto whole = value.substr(0, dot);
+    const auto fraction = dot == std::string_view::npos ? std::string_view() : value.substr(dot + 1);
+    const auto digits = [](std::string_view s, std::size_t most) {
+        return !s.empty() && s.size() <= most && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return digits(whole, 9) && (dot == std::string_view::npos || digits(fraction, 3));
+}
 
 } // namespace
 
@@ -111,11 +123,10 @@ int main(int argc, char **argv)
     });
     // What the TV page sees of its video, once a second: written to the log.
     server.Post("/program/durum", [&](const httplib::Request &req, httplib::Response &res) {
-        static const std::regex number("[0-9]{1,9}(\\.[0-9]{1,3})?");
         std::string line = "TV:";
         for (const char *key : {"zaman", "duraklatildi", "sessiz", "ses"}) {
             const std::string value = req.get_param_value(key);
-            line += std::string(" ") + key + "=" + (std::regex_match(value, number) ? value : "?");
+            line += std::string(" ") + key + "=" + (isReportNumber(value) ? value : "?");
         }
         note(line);
         res.status = 204;
