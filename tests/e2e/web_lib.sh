@@ -41,6 +41,7 @@ start_web_client() {
     XDG_CONFIG_HOME="$WEB_HOME/.config" DEFAULT_BROWSER="$WORK/bin/browser" PATH="$WORK/bin:$PATH" \
     exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
   CLIENT_PID=$!
+  CLIENT_PIDS+=("$CLIENT_PID")
 }
 
 # The latest report whose body starts with $1, without the "REPORT " prefix.
