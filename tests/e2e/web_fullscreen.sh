@@ -59,8 +59,10 @@ back_in_window() {
 check_restored() {
   rest_pointer
   geometry_of "$id"
-  [ "$X,$Y,$WIDTH,$HEIGHT" = "$wx,$wy,$ww,$wh" ] || fail "$1: the window is at $X,$Y ${WIDTH}x$HEIGHT, not $wx,$wy ${ww}x$wh"
-  [ "$(xprop -id "$id" _NET_WM_STATE)" = "$state" ] || fail "$1: the window's states changed: $(xprop -id "$id" _NET_WM_STATE)"
+  [ "$X,$Y,$WIDTH,$HEIGHT" = "$wx,$wy,$ww,$wh" ] ||
+    fail "$1: the window is at $X,$Y ${WIDTH}x$HEIGHT, not $wx,$wy ${ww}x$wh"
+  [ "$(xprop -id "$id" _NET_WM_STATE)" = "$state" ] ||
+    fail "$1: the window's states changed: $(xprop -id "$id" _NET_WM_STATE)"
   [ "$(pixel_at "$wx" "$wy")" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
   [ "$(pixel_at $((wx + 544)) $((wy + 365)))" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
   wait_for 10 looks_as_before || fail "$1: the window looks different ($differ pixels)"
