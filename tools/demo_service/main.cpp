@@ -207,6 +207,9 @@ int main(int argc, char **argv)
         int sig = 0;
         sigwait(&stopSignals, &sig);
         signalled = true;
+        // First the encoder, which may hold a request for the playlist waiting.
+        if (channel)
+            channel->close();
         // stop() only acts on a running server; a signal that arrives just
         // before listening has begun must still end it.
         while (!server.is_running() && !listenDone)
