@@ -25,7 +25,7 @@ p { margin: 0; }
 </style>
 </head>
 <body>
-<h1>Yayına ulaşılamıyor</h1>
+<h1>Bağlantı kurulamadı</h1>
 <p>SuvraTV hizmetine şu anda ulaşılamıyor.</p>
 %1
 </body>

@@ -42,6 +42,8 @@ bool isNotice(const QUrl& url) { return url.scheme() == QLatin1String("data"); }
 
 PageRecovery::PageRecovery(QWebEngineView* view, bool retry) : QObject(view), view_(view), retry_(retry) {
   timer_.setSingleShot(true);
+  // A coarse timer may fire 5 % early, sooner than the back-off allows.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (auto action = std::exchange(due_, nullptr)) action();
   });
