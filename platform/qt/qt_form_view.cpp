@@ -21,6 +21,7 @@
 #include "qt_context.h"
 #include "qt_convert.h"
 #include "web/recovery.h"
+#include "web/web_view.h"
 #include "x11_window.h"
 
 namespace plat::qt {
@@ -197,8 +198,7 @@ void QtFormView::createControl(Control& control) {
       break;
     }
     case ControlKind::Browser: {
-      auto* view = new QWebEngineView(ctx_.webProfile(), parent);
-      ctx_.trackBrowser(view);
+      auto* view = web::makeView(ctx_, parent);
       entry.recovery = new web::PageRecovery(view, control.spec().retryUnreachable);
       entry.browser = view;
       entry.widget = view;

@@ -1,4 +1,4 @@
-#include "web/backoff.h"
+#include "backoff.h"
 
 #include <algorithm>
 

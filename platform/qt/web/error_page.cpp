@@ -1,4 +1,4 @@
-#include "web/error_page.h"
+#include "error_page.h"
 
 namespace plat::qt::web {
 

@@ -1,4 +1,4 @@
-#include "web/recovery.h"
+#include "recovery.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -6,7 +6,7 @@
 #include <QWebEngineView>
 #include <chrono>
 
-#include "web/error_page.h"
+#include "error_page.h"
 
 namespace plat::qt::web {
 

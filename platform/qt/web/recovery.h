@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "web/backoff.h"
+#include "backoff.h"
 
 class QWebEngineLoadingInfo;
 class QWebEngineView;
