@@ -37,14 +37,13 @@ std::uint64_t checksum(const char* data, std::size_t size) {
 }
 
 // Opens the journal without following a symbolic link and without waiting on a FIFO, and
-// keeps it only if it is a regular file; one to be written must also have no other name,
-// so that emptying it cannot empty another file. -1 otherwise.
+// keeps it only if it is a regular file with no other name, so that neither another
+// file's bytes are taken for a journal nor emptying it empties another file. -1 otherwise.
 int openJournal(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   struct stat st {};
-  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && st.st_nlink != 1)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     ::close(fd);
     return -1;
   }
