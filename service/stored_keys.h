@@ -18,7 +18,7 @@ namespace service {
 // it was. A file's times move in steps of the file system's timestamp granularity
 // (a few milliseconds, a whole second or two on some file systems), so a change made
 // within the same step as the read could leave them as they were: what was read from a
-// file modified less than kSettled before the read is used for that tick only.
+// file modified less than kSettledSeconds before the read is used for that tick only.
 class StoredKeys {
  public:
   static constexpr int kSettledSeconds = 2;
