@@ -2,11 +2,13 @@
 
 #include <QUrl>
 
+#include "platform/web_address.h"
+
 namespace plat::qt::web {
 
 bool isWebAddress(const QUrl& url) {
-  const QString scheme = url.scheme();
-  return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+  // QUrl writes the scheme in lower case, as the program's own rule expects it.
+  return url.isValid() && !url.host().isEmpty() && plat::isWebAddress(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 bool isInternalAddress(const QUrl& url) {

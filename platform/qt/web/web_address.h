@@ -4,7 +4,8 @@ class QUrl;
 
 namespace plat::qt::web {
 
-// A web address (http: or https: with a host): the only kind a page may hand to the
+// A web address (http: or https: with a host; the program's one rule, see
+// platform/web_address.h): the only kind a page may hand to the
 // user's browser, and the only kind a page may navigate a view to by itself.
 bool isWebAddress(const QUrl& url);
 
