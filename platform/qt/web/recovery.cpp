@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <chrono>
+#include <utility>
 
 #include "error_page.h"
 
