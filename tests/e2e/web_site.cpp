@@ -11,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
     res.set_content(std::string(4096, 'x'), "application/octet-stream");
   });
 
+  // As the demo service: a quick restart on the port is allowed, a second listener is not.
+  // The library's default (SO_REUSEPORT alone) would leave the port unusable for the
+  // next test while its closed connections linger.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   if (!server.bind_to_port("127.0.0.1", port)) {
     std::cerr << argv[0] << ": cannot listen on 127.0.0.1:" << port << "\n";
     return 1;
