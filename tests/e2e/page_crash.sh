@@ -58,8 +58,9 @@ new_page_process() {
 wait_for 10 oldest_page_process || fail "no page process"
 tv=$(oldest_page_process)
 page_back() { tv=$(new_page_process "$before"); }
-# Whether $1 seconds is at least $2 seconds, less the log's polling step.
-at_least() { awk -v got="$1" -v least="$2" 'BEGIN { exit !(got >= least - 0.3) }'; }
+# Whether $1 seconds is at least $2 seconds. The client's wait starts after the kill
+# and the request is seen after it is logged: the time measured here can only be longer.
+at_least() { awk -v got="$1" -v least="$2" 'BEGIN { exit !(got >= least - 0.05) }'; }
 
 waits=()
 for death in $(seq 1 "$DEATHS"); do

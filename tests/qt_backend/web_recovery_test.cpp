@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "support.h"
 #include "web/backoff.h"
@@ -56,13 +58,19 @@ class FlakyServer {
   void setDown(bool down) { down_ = down; }
   int requests(const std::string& path) {
     std::lock_guard lock(mutex_);
-    return requests_[path];
+    return static_cast<int>(requests_[path].size());
+  }
+  // The time between the n-th request for a path and the one before it (n from 1).
+  std::chrono::milliseconds gapBefore(const std::string& path, int n) {
+    std::lock_guard lock(mutex_);
+    const auto& times = requests_[path];
+    return std::chrono::duration_cast<std::chrono::milliseconds>(times.at(n) - times.at(n - 1));
   }
 
  private:
   void count(const std::string& path) {
     std::lock_guard lock(mutex_);
-    ++requests_[path];
+    requests_[path].push_back(std::chrono::steady_clock::now());
   }
 
   httplib::Server server_;
@@ -70,7 +78,7 @@ class FlakyServer {
   std::thread thread_;
   std::atomic<bool> down_{true};
   std::mutex mutex_;
-  std::map<std::string, int> requests_;
+  std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> requests_;
 };
 
 // An address where nothing listens: a port bound and let go again.
@@ -158,25 +166,50 @@ TEST(WebRecovery, ATvViewShowsTheNoticeAndLoadsItsPageByItselfOnceTheServiceAnsw
   waitExposed(form.window());
   QWebEngineView* view = browser(form, "Tv");
 
+  // The notice counts down the seconds to the next try.
   form.control("Tv").navigate(server.url("/program/tv.php"));
-  ASSERT_TRUE(waitFor([&] { return shows(view, "5 saniye sonra yeniden denenecek"); }, 20000))
+  ASSERT_TRUE(waitFor([&] { return shows(view, "saniye sonra yeniden denenecek"); }, 20000))
       << pageText(view).toStdString();
   EXPECT_TRUE(shows(view, "SuvraTV hizmetine şu anda ulaşılamıyor."));
-  EXPECT_EQ(server.requests("/program/tv.php"), 1);
 
-  // Still down at the second try, 5 s later: the next wait is 10 s.
-  ASSERT_TRUE(waitFor([&] { return server.requests("/program/tv.php") == 2; }, 15000));
-  ASSERT_TRUE(waitFor([&] { return shows(view, "10 saniye sonra yeniden denenecek"); }, 5000));
+  // Still down at the second try, 5 s later; the third comes 10 s after that.
+  ASSERT_TRUE(waitFor([&] { return server.requests("/program/tv.php") == 2; }, 20000));
   server.setDown(false);
-  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 30000));
   EXPECT_EQ(server.requests("/program/tv.php"), 3);
   EXPECT_TRUE(shows(view, "canlı"));
+  // Lower bounds only: a loaded machine makes the gaps longer, never shorter.
+  EXPECT_GE(server.gapBefore("/program/tv.php", 1), seconds(5));
+  EXPECT_GE(server.gapBefore("/program/tv.php", 2), seconds(10));
 
   // A page that loaded is left alone, whatever the service does next.
   server.setDown(true);
   QTest::qWait(6000);
   EXPECT_EQ(server.requests("/program/tv.php"), 3);
   EXPECT_EQ(view->title(), "Yayın");
+}
+
+TEST(WebRecovery, ANavigationWhileTheNoticeIsUpShowsTheNewPageAndEndsTheTries) {
+  FlakyServer server;
+  server.setDown(false);
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
+  plat::ControlSpec chat = control("chat_html", plat::ControlKind::Browser, 0, 0, 400, 300);
+  chat.retryUnreachable = true;
+  spec.controls.push_back(chat);
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  QWebEngineView* view = browser(form, "chat_html");
+
+  form.control("chat_html").navigate(refusedUrl());
+  ASSERT_TRUE(waitFor([&] { return shows(view, "saniye sonra yeniden denenecek"); }, 20000));
+  form.control("chat_html").navigate(server.url("/sohbet/sohbet.php"));
+  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
+  // Past the first try of the address before: the new page stays.
+  QTest::qWait(6000);
+  EXPECT_EQ(view->title(), "Yayın");
+  EXPECT_EQ(server.requests("/sohbet/sohbet.php"), 1);
 }
 
 TEST(WebRecovery, OtherViewsOnlyShowTheNotice) {

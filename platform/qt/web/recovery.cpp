@@ -5,6 +5,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <chrono>
+#include <utility>
 
 #include "error_page.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 // Chromium's error codes of the failures that mean "the service is not there (yet)",
 // beyond whole domains of them.
+constexpr int kAborted = -3;
 constexpr int kTimedOut = -7;
 constexpr int kNetworkChanged = -21;
 constexpr int kInvalidResponse = -320;
@@ -58,6 +60,8 @@ void PageRecovery::load(const QUrl& url) {
   timer_.stop();
   due_ = nullptr;
   failures_ = 0;
+  // The notice was for the page before: a late report of that one's load is not news.
+  notice_ = false;
   page_ = url;
   loadPage();
 }
@@ -88,7 +92,7 @@ void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (cannotBeReached(info)) {
         cannotReach(info.url());
-      } else if (notice_) {
+      } else if (notice_ && info.errorCode() != kAborted) {
         // Reached, but refused: no point in trying again.
         showNotice(std::nullopt);
       }
