@@ -10,12 +10,12 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev
-  ffmpeg npm openssl
+  ffmpeg npm openssl iproute2
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
 # client's start-up is measured against.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev chromium iproute2)
+  packages+=(libbenchmark-dev chromium)
 fi
 
 missing=()
