@@ -20,6 +20,7 @@
 #include "platform/units.h"
 #include "qt_context.h"
 #include "qt_convert.h"
+#include "task_list_minimize.h"
 #include "x11_window.h"
 
 namespace plat::qt {
@@ -315,6 +316,7 @@ void QtFormView::formChanged(FormProp prop) {
     case FormProp::Visible:
       applyVisibility();
       if (form_.visible() && form_.spec().takesFocus && window_->isVisible()) {
+        taskList::restore(window_);
         window_->raise();
         window_->activateWindow();
       }
@@ -431,6 +433,8 @@ void QtFormView::setTopmost(bool topmost) {
 }
 
 void QtFormView::hideFromTaskList() { x11::addSkipTaskbar(window_); }
+
+void QtFormView::minimizeToTaskList() { taskList::minimize(window_); }
 
 bool QtFormView::startSystemMove() {
   requested_.clear();  // from now on the user places the window

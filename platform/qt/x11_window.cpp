@@ -50,13 +50,15 @@ bool hasAtom(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
 
 }  // namespace
 
-void addSkipTaskbar(QWidget* window) {
+namespace {
+
+void setSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
   const auto w = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
 
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it.
@@ -67,17 +69,23 @@ void addSkipTaskbar(QWidget* window) {
     ev.format = 32;
     ev.window = w;
     ev.type = state;
-    ev.data.data32[0] = 1;  // _NET_WM_STATE_ADD
-    ev.data.data32[1] = skip;
+    ev.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    ev.data.data32[1] = skipTaskbar;
     ev.data.data32[3] = 1;  // from an application
     xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
-  } else if (!hasAtom(c, w, state, skip)) {
+  } else if (skip && !hasAtom(c, w, state, skipTaskbar)) {
     // Qt merges its own states into this property when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
   }
   xcb_flush(c);
 }
+
+}  // namespace
+
+void addSkipTaskbar(QWidget* window) { setSkipTaskbar(window, true); }
+
+void removeSkipTaskbar(QWidget* window) { setSkipTaskbar(window, false); }
 
 std::optional<QPoint> clientPosition(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);

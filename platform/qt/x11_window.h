@@ -15,6 +15,8 @@ namespace plat::qt::x11 {
 // mapped one by asking the window manager. Window managers drop the state when a
 // window is withdrawn, so call it again at each show.
 void addSkipTaskbar(QWidget* window);
+// Gives a mapped window its entry in taskbars back.
+void removeSkipTaskbar(QWidget* window);
 
 // Where the X server has the top-left corner of the window's client area now, in
 // device-independent pixels like Qt's own window geometry; nothing when that cannot be
