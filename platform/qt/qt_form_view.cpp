@@ -318,7 +318,7 @@ void QtFormView::formChanged(FormProp prop) {
       if (form_.visible() && form_.spec().takesFocus && window_->isVisible()) {
         taskList::restore(window_);
         window_->raise();
-        window_->activateWindow();
+        x11::activate(window_);
       }
       break;
     case FormProp::Caption:

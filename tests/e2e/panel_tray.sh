@@ -54,12 +54,13 @@ panel watch >"$WORK/panel.out" 2>"$WORK/panel.log" &
 HELPER_PIDS+=($!)
 wait_for 10 grep -qx ready "$WORK/panel.out" || fail "the stand-in panel did not start: $(cat "$WORK/panel.log")"
 items() { grep -cv '^ready$' "$WORK/panel.out"; }
+registered() { [ "$(items)" -ge 1 ]; }
 
 home="$WORK/panel"
 mkdir "$home"
 start_client "$home"
 id=$(window_named "SuvraTV Zezi") || fail "no main window"
-wait_for 20 test "$(items)" -ge 1 || fail "the icon did not register with the panel"
+wait_for 20 registered || fail "the icon did not register with the panel"
 read -r item path < <(grep -v '^ready$' "$WORK/panel.out" | head -n 1)
 [ "$(panel tooltip "$item" "$path")" = "SuvraTV Zezi 2.1" ] || fail "the icon's tip is not 'SuvraTV Zezi 2.1'"
 
