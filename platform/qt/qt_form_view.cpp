@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "control_widgets.h"
 #include "mouse_router.h"
 #include "platform/application.h"
@@ -81,6 +82,7 @@ void QtFormView::build() {
   window->setFont(QFont(QStringLiteral("Arial"), 8));
   window->setBackground(toQColor(spec.backColor), spec.picture.empty() ? QPixmap() : ctx_.pixmap(spec.picture));
   if (!spec.icon.empty()) window->setWindowIcon(loadIcon(spec.icon));
+  accessibility::describe(window, spec);
 
   for (const auto& control : form_.controls()) createControl(*control);
   stackControls();
@@ -211,6 +213,7 @@ void QtFormView::createControl(Control& control) {
   QWidget* w = entry.widget;
   w->setGeometry(pixelRect(control.left(), control.top(), control.width(), control.height()));
   if (!control.toolTip().empty()) w->setToolTip(qs(control.toolTip()));
+  accessibility::describe(w, control.spec());
   if (hasFont(control.spec().font)) w->setFont(toQFont(control.spec().font, w->font()));
   applyControlText(control, entry);
   // Labels always: a label's colour is its own, not its container's.

@@ -37,6 +37,10 @@ struct ControlSpec {
   int interval = 0;     // timers, milliseconds
   bool enabled = false; // timers
   int tabIndex = -1;
+  // What screen readers are told (UTF-8): a name where neither the tool tip nor the
+  // caption gives one, and whether an image or a label acts as a push button.
+  std::string accessibleName;
+  bool accessibleButton = false;
 };
 
 enum class BorderStyle { None, FixedDialog };
@@ -53,6 +57,7 @@ struct FormSpec {
   std::string picture;  // background picture drawn at the top-left corner
   bool takesFocus = true;  // false: shown without being activated (a popup)
   std::vector<ControlSpec> controls;  // in stacking order: earlier lies above later
+  std::string accessibleName;  // for screen readers, where the caption says nothing; UTF-8
 };
 
 }  // namespace plat
