@@ -83,6 +83,11 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
       image("Image1", "baslik", 3360, 390, 1575, 285, "", "  " + siteName + " sitesine git   (çift tıklayın )");
   logo.accessibleButton = true;
 
+  ControlSpec tv = browser("Tv", "", 210, 4050, 8055, 4485, "SuvraTV yayını");
+  tv.retryUnreachable = true;
+  ControlSpec chatHtml = browser("chat_html", "", 270, 795, 7935, 3060, "Canlı sohbet");
+  chatHtml.retryUnreachable = true;
+
   ControlSpec chat1 = image("chat1", "", 150, 840, 7935, 3165, "chat1.gif");
   chat1.stretch = true;
 
@@ -112,8 +117,8 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
       picture("alt", "", 255, 8460, 7725, 270, "alt.gif"),
       picture("sol", "", 0, 4080, 255, 4650, "sol.gif"),
       picture("sag", "", 7980, 4080, 255, 4650, "sag.gif"),
-      browser("Tv", "", 210, 4050, 8055, 4485, "SuvraTV yayını"),
-      browser("chat_html", "", 270, 795, 7935, 3060, "Canlı sohbet"),
+      tv,
+      chatHtml,
       chat1,
   };
   return f;

@@ -5,10 +5,16 @@
 # independent.
 source "$(dirname "$0")/lib.sh"
 
-# A start in directory $1 that runs in the background; its pid in STARTED.
+# A start in directory $1 that runs in the background, with web storage of its own;
+# its pid in STARTED.
 start_in() {
-  (cd "$1" && exec "$BUILD/suvratv-demo") >>"$WORK/clients.log" 2>&1 &
+  local profile
+  profile=$(mktemp -d "$WORK/profile.XXXXXX")
+  mkdir "$profile/data" "$profile/cache"
+  (cd "$1" && XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" exec "$BUILD/suvratv-demo") \
+    >>"$WORK/clients.log" 2>&1 &
   STARTED=$!
+  CLIENT_PIDS+=("$STARTED")
 }
 # The visible main window of process $1, waiting up to $2 seconds.
 window_of() {
@@ -48,7 +54,6 @@ wait_for 10 window_hidden "SuvraTV Zezi" || fail "To tray did not hide the windo
 
 start_in "$WORK/two"
 other=$STARTED
-HELPER_PIDS+=("$other")
 other_id=$(window_of "$other") || fail "a client in another directory did not start"
 wait_for 20 requested /program/tv.php 2 || fail "the client in another directory did not ask for its page"
 xdotool windowactivate --sync "$other_id" 2>/dev/null || true
@@ -92,7 +97,6 @@ for round in 1 2; do
   a=$STARTED
   start_in "$dir"
   b=$STARTED
-  HELPER_PIDS+=("$a" "$b")
   wait_for 60 bash -c "! kill -0 $a 2>/dev/null || ! kill -0 $b 2>/dev/null" ||
     fail "round $round: both starts are still running"
   if alive "$a"; then running=$a ended=$b; else running=$b ended=$a; fi
