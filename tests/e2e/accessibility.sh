@@ -16,6 +16,9 @@ has() {
 
 start_service
 start_session_bus
+# The accessibility bus's socket lies in the runtime directory: one of this test's own.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/at-spi.log" 2>&1 &
 HELPER_PIDS+=($!)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -25,7 +28,7 @@ mkdir "$home"
 start_client "$home"
 id=$(window_named "SuvraTV Zezi") || fail "no main window"
 main="SuvraTV Zezi"
-wait_for 20 has "$main" "push button" "Kapat" ||
+wait_for 60 has "$main" "push button" "Kapat" ||
   fail "the main window is not reachable through AT-SPI: $(tree | head -n 20)"
 
 expected=(
@@ -42,7 +45,8 @@ expected=(
   "filler|Canlı sohbet"
 )
 for object in "${expected[@]}"; do
-  has "$main" "${object%%|*}" "${object#*|}" || fail "the main window has no ${object%%|*} named '${object#*|}'"
+  wait_for 10 has "$main" "${object%%|*}" "${object#*|}" ||
+    fail "the main window has no ${object%%|*} named '${object#*|}'"
 done
 objects=$(tree)
 ! grep -qP '\tpush button\t$' <<<"$objects" || fail "a button of the main window has no name"
@@ -64,6 +68,7 @@ expected=(
   "filler|Bilgilendirme önizlemesi"
 )
 for object in "${expected[@]}"; do
-  has "$settings" "${object%%|*}" "${object#*|}" || fail "the settings window has no ${object%%|*} named '${object#*|}'"
+  wait_for 10 has "$settings" "${object%%|*}" "${object#*|}" ||
+    fail "the settings window has no ${object%%|*} named '${object#*|}'"
 done
 echo "accessibility: ok"

@@ -58,7 +58,10 @@ other_id=$(window_of "$other") || fail "a client in another directory did not st
 wait_for 20 requested /program/tv.php 2 || fail "the client in another directory did not ask for its page"
 xdotool windowactivate --sync "$other_id" 2>/dev/null || true
 
-# --- A second start in "one" hands over and ends, touching nothing.
+# --- A second start in "one" hands over and ends, touching nothing. The running
+# clients have done with their files until their first news check, 65.5 s after their
+# start, once they have made their update check.
+wait_for 20 requested /tvupdate/tvupdate.txt 2 || fail "the clients did not make their update check"
 before=$(snapshot "$WORK/one")
 pages=$(requests_for /program/tv.php)
 start_and_wait "$WORK/one"
