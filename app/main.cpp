@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "qt_platform.h"
+#include "single_instance.h"
 #include "x11_window.h"
 
 int main() {
@@ -25,12 +26,17 @@ int main() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qapp(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Before any window, file or request: a client running in this directory already
+  // takes over instead.
+  plat::qt::SingleInstance instance;
+  if (!instance.claim()) return 0;
 
   plat::qt::QtPlatform platform;
   platform.setApplicationTitle("SuvraTV Zezi");
   plat::Application application(platform.services());
   platform.setApplication(application);
   app::Program program(application, core::ServiceAddress{SUVRATV_ORIGIN});
+  instance.onHandOver = [&program] { program.bringBack(); };
   program.start();
 
   const int code = application.ended() ? platform.exitCode() : QApplication::exec();

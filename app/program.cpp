@@ -19,4 +19,10 @@ void Program::start() {
   });
 }
 
+void Program::bringBack() {
+  ctx_.app.dispatch([this] {
+    if (SuvraTVDuze* window = mainWindow_.loaded()) window->bringBack();
+  });
+}
+
 }  // namespace app

@@ -18,6 +18,9 @@ class Program {
 
   // Loads the main window and shows it, as the program's start.
   void start();
+  // Brings the main window back, raised and active, as the tray icon does: another start
+  // in the same directory hands over to this client.
+  void bringBack();
 
   core::Module1& shared() { return m_; }
   core::Context& context() { return ctx_; }

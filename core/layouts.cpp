@@ -41,8 +41,21 @@ ControlSpec control(std::string name, ControlKind kind, std::string in, float l,
   return c;
 }
 
-ControlSpec button(std::string name, std::string in, float l, float t, std::string file, std::string toolTip = {}) {
-  return image(std::move(name), std::move(in), l, t, 315, 315, std::move(file), std::move(toolTip));
+// An image that acts as a push button. The pressed looks have no tool tip: screen
+// readers get the name of the button instead.
+ControlSpec button(std::string name, std::string in, float l, float t, std::string file, std::string toolTip = {},
+                   std::string accessibleName = {}) {
+  ControlSpec c = image(std::move(name), std::move(in), l, t, 315, 315, std::move(file), std::move(toolTip));
+  c.accessibleButton = true;
+  c.accessibleName = std::move(accessibleName);
+  return c;
+}
+
+ControlSpec browser(std::string name, std::string in, float l, float t, float w, float h, std::string accessibleName,
+                    int tabIndex = -1) {
+  ControlSpec c = control(std::move(name), ControlKind::Browser, std::move(in), l, t, w, h, {}, tabIndex);
+  c.accessibleName = std::move(accessibleName);
+  return c;
 }
 
 }  // namespace
@@ -64,10 +77,15 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
   ControlSpec sohbet = control("Sohbet", ControlKind::Label, "baslik", 6300, 165, 1035, 210, "Canlı Sohbet");
   sohbet.font = {"Arial", 8.25f, true, kTurkishCharset};
   sohbet.foreColor = plat::kWhite;
+  sohbet.accessibleButton = true;  // opens and closes the chat panel
 
-  ControlSpec tv = control("Tv", ControlKind::Browser, "", 210, 4050, 8055, 4485);
+  ControlSpec logo =
+      image("Image1", "baslik", 3360, 390, 1575, 285, "", "  " + siteName + " sitesine git   (çift tıklayın )");
+  logo.accessibleButton = true;
+
+  ControlSpec tv = browser("Tv", "", 210, 4050, 8055, 4485, "SuvraTV yayını");
   tv.retryUnreachable = true;
-  ControlSpec chatHtml = control("chat_html", ControlKind::Browser, "", 270, 795, 7935, 3060);
+  ControlSpec chatHtml = browser("chat_html", "", 270, 795, 7935, 3060, "Canlı sohbet");
   chatHtml.retryUnreachable = true;
 
   ControlSpec chat1 = image("chat1", "", 150, 840, 7935, 3165, "chat1.gif");
@@ -84,17 +102,17 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
       control("Inet1", ControlKind::HttpFetch, "baslik", 0, 0, 0, 0),
       label1,
       button("ayarlar_1", "baslik", 870, 120, "ayarlar_1.gif", " Ayarlar "),
-      button("ayarlar_2", "baslik", 870, 120, "ayarlar_2.gif"),
-      image("Image1", "baslik", 3360, 390, 1575, 285, "", "  " + siteName + " sitesine git   (çift tıklayın )"),
+      button("ayarlar_2", "baslik", 870, 120, "ayarlar_2.gif", {}, "Ayarlar"),
+      logo,
       sohbet,
       button("bilgi", "baslik", 540, 120, "bilgi.gif", " Hakkında "),
       button("ustte", "baslik", 210, 120, "ustte.gif", " Üstte Kal "),
       button("kapat", "baslik", 7740, 120, "kapat.gif", " Kapat "),
       button("simge", "baslik", 7410, 120, "simge.gif", " Simge Durumuna Küçült "),
       button("ustte2", "baslik", 210, 120, "ustte2.gif", "  Altta kal  "),
-      button("simge2", "baslik", 7410, 120, "simge2.gif"),
-      button("kapat2", "baslik", 7740, 120, "kapat2.gif"),
-      button("bilgi2", "baslik", 540, 120, "bilgi2.gif"),
+      button("simge2", "baslik", 7410, 120, "simge2.gif", {}, "Simge Durumuna Küçült"),
+      button("kapat2", "baslik", 7740, 120, "kapat2.gif", {}, "Kapat"),
+      button("bilgi2", "baslik", 540, 120, "bilgi2.gif", {}, "Hakkında"),
       picture("chat_alt", "", 0, 3975, 8235, 120, "chat_alt.gif"),
       picture("alt", "", 255, 8460, 7725, 270, "alt.gif"),
       picture("sol", "", 0, 4080, 255, 4650, "sol.gif"),
@@ -108,6 +126,7 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
 
 plat::FormSpec haberci() {
   plat::FormSpec f{.name = "haberci", .caption = "Form1"};
+  f.accessibleName = "SuvraTV Zezi Bilgilendirme";
   f.border = plat::BorderStyle::None;
   f.left = 16410, f.top = 15555, f.width = 2700, f.height = 1725;
   f.takesFocus = false;
@@ -122,7 +141,7 @@ plat::FormSpec haberci() {
       timer("ekrandakalmasuresi", "", 10000, false),
       timer("Timer1", "", 30, false),
       control("Inet1", ControlKind::HttpFetch, "", 0, 0, 0, 0),
-      control("link", ControlKind::Browser, "", 30, 300, 2925, 1380),
+      browser("link", "", 30, 300, 2925, 1380, "Bilgilendirme"),
   };
   return f;
 }
@@ -137,12 +156,13 @@ plat::FormSpec Ayarlar() {
 
   ControlSpec list = control("List1", ControlKind::ListBox, "Frame3", 90, 300, 2955, 2550, {}, 5);
   list.font = {"Courier New", 8.25f, false, kTurkishCharset};
+  list.accessibleName = "Eski Bilgilendirmeler";
 
   f.controls = {
       control("Frame1", ControlKind::Frame, "", 30, 60, 7185, 4275, "   Ayarlar   ", 0),
       control("kaydet", ControlKind::CommandButton, "Frame1", 5580, 3780, 1515, 405, "Kaydet ve Kapat", 8),
       timer("Timer1", "Frame1", 2000, true),
-      control("Onizleme", ControlKind::Browser, "Frame1", 120, 1575, 3780, 2130, {}, 7),
+      browser("Onizleme", "Frame1", 120, 1575, 3780, 2130, "Bilgilendirme önizlemesi", 7),
       control("Frame3", ControlKind::Frame, "Frame1", 3960, 360, 3150, 3345, "Eski Bilgilendirmeler", 4),
       control("Command1", ControlKind::CommandButton, "Frame3", 2070, 2910, 975, 315, "Tümünü Sil", 6),
       list,
@@ -164,7 +184,7 @@ plat::FormSpec Hakkinda() {
   ControlSpec strip = image("Image1", "", -1215, 5715, 9210, 300, "hakkinda_Image1.gif");
   strip.stretch = true;
   f.controls = {
-      control("SuvraTVHak_Html", ControlKind::Browser, "", 0, 915, 5760, 4770),
+      browser("SuvraTVHak_Html", "", 0, 915, 5760, 4770, "SuvraTV Zezi hakkında"),
       strip,
   };
   return f;

@@ -58,9 +58,11 @@ void TrayIcon::image2_MouseMove(const plat::MouseEvent& e) {
   // Showing the window can bring further icon messages in before it returns.
   if (busy_) return;
   busy_ = true;
-  if (lastMessage_ == kLeftDoubleClick) window_.show();
+  if (lastMessage_ == kLeftDoubleClick) bringBack();
   busy_ = false;
 }
+
+void TrayIcon::bringBack() { window_.show(); }
 
 void TrayIcon::simge_MouseDown(const plat::MouseEvent&) { window_.control("simge").setVisible(false); }
 
@@ -69,6 +71,12 @@ void TrayIcon::simge_MouseUp(const plat::MouseEvent&) {
   // The icon normally exists already, and adding it then changes nothing; this brings it
   // back where the tray host lost it.
   add();
+  if (!ctx_.services().tray.available()) {
+    // Nobody would see the icon, nor could double-click it: the window goes to the
+    // taskbar instead, where the user finds it again.
+    window_.minimizeToTaskList();
+    return;
+  }
   window_.hide();
   window_.hideFromTaskList();
 }

@@ -23,6 +23,8 @@ class TrayIcon {
   void image2_MouseMove(const plat::MouseEvent& e);
   void simge_MouseDown(const plat::MouseEvent& e);
   void simge_MouseUp(const plat::MouseEvent& e);
+  // Shows the window again, raised and active, from the tray or from the taskbar.
+  void bringBack();
 
   const plat::TrayIconRecord& record() const { return record_; }
 

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev
   ffmpeg npm openssl iproute2
+  dbus-daemon python3-dbus python3-gi at-spi2-core python3-pyatspi appstream lintian
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
 # client's start-up is measured against.

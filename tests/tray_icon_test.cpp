@@ -98,6 +98,50 @@ TEST_F(TrayIcon, GoingToTheTrayAgainAndAgainKeepsOneIconAndBringsBackALostOne) {
   EXPECT_TRUE(window().visible());
 }
 
+TEST_F(TrayIcon, WithoutANotificationAreaToTrayMinimizesIntoTheTaskbarInstead) {
+  platform.setTrayAvailable(false);
+  plat::Form& w = window();
+  platform.clearCalls();
+
+  toTray();
+  EXPECT_TRUE(w.visible()) << "minimized, not hidden: nothing could bring a hidden window back";
+  EXPECT_EQ(platform.callsTo("SuvraTVDuze", "minimizeToTaskList").size(), 1u);
+  EXPECT_TRUE(platform.callsTo("SuvraTVDuze", "hide").empty());
+  EXPECT_EQ(platform.trayIcons(), 1u) << "the icon stays, for a notification area that starts later";
+
+  // Once a notification area is there, To tray goes there again.
+  platform.setTrayAvailable(true);
+  toTray();
+  EXPECT_FALSE(w.visible());
+  EXPECT_EQ(platform.callsTo("SuvraTVDuze", "minimizeToTaskList").size(), 1u);
+}
+
+TEST_F(TrayIcon, AnotherStartBringsTheWindowBackAsTheIconDoes) {
+  plat::Form& w = window();
+  w.move(1200, 3400);
+  for (const bool trayAvailable : {true, false}) {
+    platform.setTrayAvailable(trayAvailable);
+    toTray();
+    platform.clearCalls();
+    client.program.bringBack();
+    EXPECT_TRUE(w.visible()) << trayAvailable;
+    EXPECT_EQ(platform.callsTo("SuvraTVDuze", "show").size(), 1u) << "shown, and with it raised and activated";
+    EXPECT_FLOAT_EQ(w.left(), 1200);
+    EXPECT_FLOAT_EQ(w.top(), 3400);
+  }
+  // A window in view is raised and activated all the same.
+  platform.clearCalls();
+  client.program.bringBack();
+  EXPECT_EQ(platform.callsTo("SuvraTVDuze", "show").size(), 1u);
+}
+
+TEST_F(TrayIcon, AnotherStartAfterTheEndChangesNothing) {
+  client.app.dispatch([&] { window().unload(); });
+  platform.clearCalls();
+  client.program.bringBack();
+  EXPECT_TRUE(platform.calls().empty());
+}
+
 // A window with only what the icon needs, whose activation can send the icon a message
 // while the double-click that showed it is still being handled.
 plat::FormSpec trayHostSpec() {

@@ -80,6 +80,7 @@ class HeadlessView final : public FormView {
     p_.record(form_.name(), "topmost", topmost ? "true" : "false");
   }
   void hideFromTaskList() override { p_.record(form_.name(), "hideFromTaskList"); }
+  void minimizeToTaskList() override { p_.record(form_.name(), "minimizeToTaskList"); }
   bool startSystemMove() override {
     p_.record(form_.name(), "systemMove");
     return true;
@@ -232,6 +233,7 @@ class HeadlessPlatform::TrayImpl final : public Tray {
     p_.record("tray", "remove");
     return p_.trayHandlers_.erase(idOf(record)) > 0;
   }
+  bool available() override { return p_.trayAvailable_; }
 
  private:
   static std::uint64_t idOf(const TrayIconRecord& r) { return (std::uint64_t{r.hWnd} << 32) | r.uID; }

@@ -46,6 +46,8 @@ class HeadlessPlatform {
   void setFetcher(std::function<FetchResult(const std::string& url)> fetcher);
   // Holds fetches back until releaseFetches, to look at the time a fetch is under way.
   void holdFetches(bool hold);
+  // Whether the desktop has a notification area (it has one unless told otherwise).
+  void setTrayAvailable(bool available) { trayAvailable_ = available; }
   void releaseFetches();
   size_t fetchesInFlight() const { return held_.size(); }
 
@@ -98,6 +100,7 @@ class HeadlessPlatform {
   std::vector<Call> calls_;
   std::optional<int> exitCode_;
   std::map<std::uint64_t, std::function<void(int)>> trayHandlers_;
+  bool trayAvailable_ = true;
   std::map<std::string, Region> regions_;
   std::map<std::string, bool> topmost_;
 

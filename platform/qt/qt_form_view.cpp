@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "control_widgets.h"
 #include "mouse_router.h"
 #include "platform/application.h"
@@ -20,6 +21,7 @@
 #include "platform/units.h"
 #include "qt_context.h"
 #include "qt_convert.h"
+#include "task_list_minimize.h"
 #include "web/recovery.h"
 #include "web/web_view.h"
 #include "x11_window.h"
@@ -82,6 +84,7 @@ void QtFormView::build() {
   window->setFont(QFont(QStringLiteral("Arial"), 8));
   window->setBackground(toQColor(spec.backColor), spec.picture.empty() ? QPixmap() : ctx_.pixmap(spec.picture));
   if (!spec.icon.empty()) window->setWindowIcon(loadIcon(spec.icon));
+  accessibility::describe(window, spec);
 
   for (const auto& control : form_.controls()) createControl(*control);
   stackControls();
@@ -212,6 +215,7 @@ void QtFormView::createControl(Control& control) {
   QWidget* w = entry.widget;
   w->setGeometry(pixelRect(control.left(), control.top(), control.width(), control.height()));
   if (!control.toolTip().empty()) w->setToolTip(qs(control.toolTip()));
+  accessibility::describe(w, control.spec());
   if (hasFont(control.spec().font)) w->setFont(toQFont(control.spec().font, w->font()));
   applyControlText(control, entry);
   // Labels always: a label's colour is its own, not its container's.
@@ -317,8 +321,9 @@ void QtFormView::formChanged(FormProp prop) {
     case FormProp::Visible:
       applyVisibility();
       if (form_.visible() && form_.spec().takesFocus && window_->isVisible()) {
+        taskList::restore(window_);
         window_->raise();
-        window_->activateWindow();
+        x11::activate(window_);
       }
       break;
     case FormProp::Caption:
@@ -433,6 +438,8 @@ void QtFormView::setTopmost(bool topmost) {
 }
 
 void QtFormView::hideFromTaskList() { x11::addSkipTaskbar(window_); }
+
+void QtFormView::minimizeToTaskList() { taskList::minimize(window_); }
 
 bool QtFormView::startSystemMove() {
   requested_.clear();  // from now on the user places the window

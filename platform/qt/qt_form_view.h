@@ -39,6 +39,7 @@ class QtFormView final : public FormView {
   void setRegion(const Region& region) override;
   void setTopmost(bool topmost) override;
   void hideFromTaskList() override;
+  void minimizeToTaskList() override;
   bool startSystemMove() override;
 
   // The form's window and a control's widget (null for timers and fetches).

@@ -67,6 +67,7 @@ class QtTray final : public Tray {
   // is still kept, and appears once a notification area starts.
   bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) override;
   bool remove(const TrayIconRecord& record) override;
+  bool available() override;
 
  private:
   Context& ctx_;

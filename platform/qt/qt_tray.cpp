@@ -34,6 +34,11 @@ QIcon programIcon() {
   return QIcon(disc);
 }
 
+// A panel that speaks the StatusNotifierItem protocol draws the icon itself, so Qt knows
+// no place of it on the screen; an icon embedded the X11 way is a window of the
+// program's own, with a place.
+bool onStatusNotifierPanel(const QSystemTrayIcon& icon) { return icon.geometry().isEmpty(); }
+
 }  // namespace
 
 QtTray::~QtTray() {
@@ -47,12 +52,21 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
   icon->setToolTip(tipOf(record));
   // The mouse messages of the notification area, in the order a click produces them.
   QObject::connect(icon, &QSystemTrayIcon::activated, icon,
-                   [this, onMessage = std::move(onMessage)](QSystemTrayIcon::ActivationReason reason) {
+                   [this, icon, onMessage = std::move(onMessage)](QSystemTrayIcon::ActivationReason reason) {
                      auto send = [&](std::initializer_list<int> messages) {
                        for (const int m : messages) ctx_.dispatch([&] { onMessage(m); });
                      };
                      switch (reason) {
-                       case QSystemTrayIcon::Trigger: send({513, 514}); break;       // left down, up
+                       case QSystemTrayIcon::Trigger:
+                         // A StatusNotifierItem panel's activation (its left click) is
+                         // the only click it reports: the protocol knows no double-click,
+                         // so the activation stands for the one that brings the window back.
+                         if (onStatusNotifierPanel(*icon)) {
+                           send({515});
+                         } else {
+                           send({513, 514});  // left down, up
+                         }
+                         break;
                        case QSystemTrayIcon::DoubleClick: send({515}); break;        // left double
                        case QSystemTrayIcon::Context: send({516, 517}); break;       // right down, up
                        case QSystemTrayIcon::MiddleClick: send({519, 520}); break;   // middle down, up
@@ -63,6 +77,8 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
   icon->show();
   return QSystemTrayIcon::isSystemTrayAvailable();
 }
+
+bool QtTray::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 bool QtTray::remove(const TrayIconRecord& record) {
   auto it = icons_.find(keyOf(record));

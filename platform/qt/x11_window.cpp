@@ -50,13 +50,15 @@ bool hasAtom(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
 
 }  // namespace
 
-void addSkipTaskbar(QWidget* window) {
+namespace {
+
+void setSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
   const auto w = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+  const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
 
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it.
@@ -67,15 +69,74 @@ void addSkipTaskbar(QWidget* window) {
     ev.format = 32;
     ev.window = w;
     ev.type = state;
-    ev.data.data32[0] = 1;  // _NET_WM_STATE_ADD
-    ev.data.data32[1] = skip;
+    ev.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    ev.data.data32[1] = skipTaskbar;
     ev.data.data32[3] = 1;  // from an application
     xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
-  } else if (!hasAtom(c, w, state, skip)) {
+  } else if (skip && !hasAtom(c, w, state, skipTaskbar)) {
     // Qt merges its own states into this property when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
   }
+  xcb_flush(c);
+}
+
+}  // namespace
+
+void addSkipTaskbar(QWidget* window) { setSkipTaskbar(window, true); }
+
+void removeSkipTaskbar(QWidget* window) { setSkipTaskbar(window, false); }
+
+namespace {
+std::uint32_t notedUserTime = 0;
+}
+
+std::optional<std::uint32_t> serverTime() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  std::optional<std::uint32_t> time;
+  if (!xcb_connection_has_error(c)) {
+    // A property change on a window of this connection, never mapped, reports the time.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+      const bool found = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (found) time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+      std::free(event);
+      if (found) break;
+    }
+  }
+  xcb_disconnect(c);
+  return time;
+}
+
+void noteUserTime(std::uint32_t time) {
+  // X times wrap around after 49 days: newer means less than half the range ahead.
+  if (notedUserTime == 0 || static_cast<std::int32_t>(time - notedUserTime) > 0) notedUserTime = time;
+}
+
+void activate(QWidget* window) {
+  window->activateWindow();
+  xcb_connection_t* c = connectionFor(window);
+  if (!c || notedUserTime == 0 || !window->isVisible()) return;
+  const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+  if (active == XCB_ATOM_NONE) return;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), std::free);
+  if (!tree) return;
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = active;
+  ev.data.data32[0] = 1;  // from an application
+  ev.data.data32[1] = notedUserTime;
+  xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
   xcb_flush(c);
 }
 

@@ -92,6 +92,9 @@ void Form::setTopmost(bool topmost) {
 void Form::hideFromTaskList() {
   if (view_) view_->hideFromTaskList();
 }
+void Form::minimizeToTaskList() {
+  if (view_) view_->minimizeToTaskList();
+}
 bool Form::startSystemMove() { return view_ && view_->startSystemMove(); }
 
 void Form::unload() {

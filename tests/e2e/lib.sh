@@ -8,6 +8,7 @@ SERVICE_LOG="$WORK/service.log"
 SERVICE_PID=""
 CLIENT_PID=""
 CLIENT_PIDS=()   # every client started, for the clean-up
+HELPER_PIDS=()  # more programs a test started, stopped in reverse order
 
 e2e_cleanup() {
   local pid
@@ -17,6 +18,8 @@ e2e_cleanup() {
     [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = $$ ] && kill "$pid" 2>/dev/null || true
   done
   [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
+  local i
+  for ((i = ${#HELPER_PIDS[@]} - 1; i >= 0; i--)); do kill "${HELPER_PIDS[$i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -57,6 +60,15 @@ start_service() {
   wait_for 10 port_open || fail "the demo service did not start"
   sleep 0.2
   kill -0 "$SERVICE_PID" 2>/dev/null || fail "the demo service could not start: $(cat "$SERVICE_LOG")"
+}
+
+# A private D-Bus session bus for this test; the programs started afterwards use it.
+start_session_bus() {
+  dbus-daemon --session --nofork --print-address=1 >"$WORK/bus.address" 2>"$WORK/bus.log" &
+  HELPER_PIDS+=($!)
+  wait_for 10 test -s "$WORK/bus.address" || fail "the session bus did not start: $(cat "$WORK/bus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # How often the service was asked for a path.

@@ -9,7 +9,7 @@ skip() {
   exit 77
 }
 [ "$(id -u)" = 0 ] || skip "installing a package needs root"
-for tool in apt-get dpkg-deb dpkg-query cpack; do
+for tool in apt-get dpkg-deb dpkg-query cpack lintian appstreamcli; do
   command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 dpkg-query -W -f='${Status}' suvratv 2>/dev/null | grep -q ' installed$' &&
@@ -32,6 +32,10 @@ for needed in libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6multimedia6
   grep -qx "$needed" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
+# Debian's own checks: no errors (warnings and notes are looked at by hand).
+lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 ||
+  { cat "$WORK/lintian.log"; fail "lintian finds errors in the package"; }
+
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$WORK/install.log" 2>&1 ||
   { cat "$WORK/install.log"; fail "apt-get install failed"; }
 installed=1
@@ -45,8 +49,17 @@ files=(
   /usr/share/icons/hicolor/32x32/apps/suvratv.png
   /usr/share/icons/hicolor/48x48/apps/suvratv.png
   /usr/share/icons/hicolor/256x256/apps/suvratv.png
+  /usr/share/metainfo/com.suvratv.Zezi.metainfo.xml
+  /usr/share/doc/suvratv/copyright
+  /usr/share/doc/suvratv/changelog.gz
+  /usr/share/man/man1/suvratv.1.gz
 )
 for f in "${files[@]}"; do [ -f "$f" ] || fail "$f was not installed"; done
+appstreamcli validate --no-net /usr/share/metainfo/com.suvratv.Zezi.metainfo.xml >"$WORK/appstream.log" 2>&1 ||
+  { cat "$WORK/appstream.log"; fail "the AppStream metadata is not valid"; }
+grep -q 'Permission is hereby granted' /usr/share/doc/suvratv/copyright || fail "the copyright file lacks the licence"
+[ "$(zcat /usr/share/man/man1/suvratv.1.gz | sed -n 's/^\.TH \([A-Z]*\) 1 .*/\1/p')" = SUVRATV ] ||
+  fail "the manual page is not suvratv(1)"
 entry=/usr/share/applications/suvratv.desktop
 desktop-file-validate --no-hints "$entry" || fail "the desktop entry is not valid"
 key() { sed -n "s/^$1=//p" "$entry"; }

@@ -138,6 +138,7 @@ TEST(QtTray, IconsAreKeptByIdentityAndClicksBecomeMouseMessages) {
   EXPECT_EQ(tray.add(record, [&](int m) { messages.push_back(m); }), host)
       << "an icon nobody shows is not reported as shown";
   EXPECT_FALSE(tray.add(record, [&](int m) { messages.push_back(m + 1000); }));
+  EXPECT_EQ(tray.available(), host) << "whether a notification area shows the icons";
 
   if (host && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
     // The icon's own window inside the notification area.

@@ -51,6 +51,7 @@ class Form {
   void setRegion(const Region& region);
   void setTopmost(bool topmost);
   void hideFromTaskList();
+  void minimizeToTaskList();
   bool startSystemMove();
 
   // Unloads this form (runs Form_Unload, then destroys the window). The object itself

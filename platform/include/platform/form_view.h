@@ -25,6 +25,10 @@ class FormView {
   virtual void setTopmost(bool topmost) = 0;
   // Keeps the window out of the system's list of running applications.
   virtual void hideFromTaskList() = 0;
+  // Minimizes the window into the list of running applications, where the user finds it
+  // again; once it is back, it is kept out of that list again. Showing the form brings
+  // it back as well.
+  virtual void minimizeToTaskList() = 0;
   // Hands the window to the window manager's own move, as a press on a caption would.
   // Returns false where the window manager offers none.
   virtual bool startSystemMove() = 0;

@@ -40,6 +40,10 @@ struct ControlSpec {
   // Browser: a page that cannot be reached is tried again until it loads. For the views
   // of the service's own pages (TV, chat); the others only say it cannot be reached.
   bool retryUnreachable = false;
+  // What screen readers are told (UTF-8): a name where neither the tool tip nor the
+  // caption gives one, and whether an image or a label acts as a push button.
+  std::string accessibleName;
+  bool accessibleButton = false;
 };
 
 enum class BorderStyle { None, FixedDialog };
@@ -56,6 +60,7 @@ struct FormSpec {
   std::string picture;  // background picture drawn at the top-left corner
   bool takesFocus = true;  // false: shown without being activated (a popup)
   std::vector<ControlSpec> controls;  // in stacking order: earlier lies above later
+  std::string accessibleName;  // for screen readers, where the caption says nothing; UTF-8
 };
 
 }  // namespace plat

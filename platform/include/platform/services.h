@@ -73,6 +73,9 @@ class Tray {
   // Adding an icon that exists already changes nothing.
   virtual bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) = 0;
   virtual bool remove(const TrayIconRecord& record) = 0;
+  // Whether the desktop has a notification area that shows the icons now. Without one
+  // an icon is kept but nobody sees it, nor can click it.
+  virtual bool available() = 0;
 };
 
 enum class MessageIcon { Critical, Information };
