@@ -4,11 +4,12 @@
 #include <QEvent>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
+#include <stdexcept>
 
 #include "mouse_router.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "web/web_profile.h"
 
 namespace plat::qt {
 
@@ -39,10 +40,14 @@ QWebEngineProfile* Context::webProfile() {
     // before the first view.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
-    // A TV starts playing by itself, with its sound.
-    profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    web::applyProfilePolicy(*profile_);
   }
   return profile_;
+}
+
+SystemBrowser& Context::systemBrowser() {
+  if (!browser_) throw std::logic_error("The web views have no system browser to open addresses in");
+  return *browser_;
 }
 
 void Context::trackBrowser(QObject* view) {
