@@ -67,4 +67,5 @@ done
 profile="$build/demo-profile"
 mkdir -p "$profile/data" "$profile/cache"
 echo "Demo service on http://127.0.0.1:18080 (log: $build/demo-service.log); data files in $home"
+cd "$home"
 XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" "$build/suvratv-demo"

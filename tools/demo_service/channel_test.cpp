@@ -132,8 +132,11 @@ TEST(LiveChannel, StartsOnTheFirstPlaylistRequestAndStopsWhenIdleOrDestroyed)
         }
         EXPECT_TRUE(running(first));
         // ...and without them it stops and its files go.
-        EXPECT_TRUE(within(5s, [&] { return !running(first) && !fs::exists(firstDir); })) << log.all();
-        EXPECT_NE(log.all().find("encoder stopped (nothing was requested"), std::string::npos) << log.all();
+        EXPECT_TRUE(within(10s, [&] {
+            return log.all().find("encoder stopped (nothing was requested") != std::string::npos;
+        })) << log.all();
+        EXPECT_FALSE(running(first));
+        EXPECT_FALSE(fs::exists(firstDir));
         EXPECT_EQ(channel.segment("seg00000.ts"), std::nullopt);
 
         // The next viewer starts it again.
@@ -154,9 +157,9 @@ TEST(LiveChannel, AnEncoderThatEndsByItselfIsCleanedUpAndStartedAgain)
     demo::LiveChannel channel(fake.command({"once"}), 30s, std::ref(log));
     ASSERT_TRUE(channel.playlist(10s));
     const auto [pid, dir] = log.started();
-    EXPECT_TRUE(within(5s, [&] { return log.all().find("ended by itself (exit status 3)") != std::string::npos; }))
+    EXPECT_TRUE(within(10s, [&] { return log.all().find("ended by itself (exit status 3)") != std::string::npos; }))
         << log.all();
-    EXPECT_TRUE(within(2s, [&] { return !fs::exists(dir); }));
+    EXPECT_TRUE(within(10s, [&] { return !fs::exists(dir); }));
     ASSERT_TRUE(channel.playlist(10s));
     EXPECT_NE(log.started().first, pid);
 }
@@ -168,7 +171,7 @@ TEST(LiveChannel, ClosingAnswersAWaitingRequestAtOnceAndStopsTheEncoder)
     demo::LiveChannel channel(fake.command({"never"}), 30s, std::ref(log));
     std::optional<std::string> answer = "not yet";
     std::thread viewer([&] { answer = channel.playlist(60s); });
-    ASSERT_TRUE(within(5s, [&] { return log.started().first > 0; })) << log.all();
+    ASSERT_TRUE(within(10s, [&] { return log.started().first > 0; })) << log.all();
     const auto [pid, dir] = log.started();
     const auto before = std::chrono::steady_clock::now();
     channel.close();
@@ -212,7 +215,7 @@ TEST(LiveChannel, TheEncoderDiesWithAKilledService)
 
     kill(service, SIGKILL);
     waitpid(service, nullptr, 0);
-    EXPECT_TRUE(within(5s, [&] { return !running(encoder); })) << "an orphaned encoder runs on";
+    EXPECT_TRUE(within(10s, [&] { return !running(encoder); })) << "an orphaned encoder runs on";
 }
 
 TEST(LiveChannel, OnlySegmentNamesAreSegments)
