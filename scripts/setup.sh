@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev
-  ffmpeg npm openssl iproute2
+  ffmpeg openssl iproute2
   dbus-daemon python3-dbus python3-gi at-spi2-core python3-pyatspi appstream lintian
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
@@ -25,6 +25,9 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm fetches the demo pages' browser-side code. Any npm will do: a Node.js installed
+# from elsewhere brings its own and conflicts with Debian's package.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"
