@@ -14,7 +14,10 @@
 #include "core/record_file.h"
 #include "core/record_journal.h"
 #include "core/settings_store.h"
+#include "support/journal_bytes.h"
 #include "support/temp_dir.h"
+
+using testing_support::journalOf;
 
 namespace {
 
@@ -189,28 +192,6 @@ TEST_F(Stores, AFileThatCannotBeOpenedIsAnErrorNamingFileAndDirectory) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-// A write-ahead journal as a killed writer leaves it: the record it was writing, whole.
-std::string journalOf(long record, const std::string& bytes) {
-  std::string out = "SVRJNL01";
-  auto put = [&out](std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  put(static_cast<std::uint64_t>(record));
-  put(bytes.size());
-  out += bytes;
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : out) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  put(hash);
-  return out;
-}
-
 TEST_F(Stores, ANextOpeningFinishesTheWriteAKilledProcessLeftInItsJournal) {
   const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
   const std::string read = record("a", "A", "l", "t", "Okundu");
@@ -254,7 +235,7 @@ TEST_F(Stores, AJournalNamingARecordBeyondTheFileIsDroppedAndTheFileWorksOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
     writeFile("kayit.svr", two);
-    writeFile("kayit.svr.journal", journalOf(static_cast<long>(c.record), appended));
+    writeFile("kayit.svr.journal", journalOf(c.record, appended));
     EXPECT_NO_THROW(messages.recordCount());
     ASSERT_EQ(std::filesystem::file_size("kayit.svr"), (c.finished ? 3u : 2u) * 260);
     EXPECT_EQ(readFile("kayit.svr"), c.finished ? two + appended : two);
@@ -268,7 +249,7 @@ TEST_F(Stores, AJournalNamingARecordBeyondTheFileIsDroppedAndTheFileWorksOn) {
   for (const std::uint64_t n : {3ull, 1ull << 32, 1ull << 40, 1ull << 63}) {
     SCOPED_TRACE(n);
     writeFile("ayarlar.svr", onOff);
-    writeFile("ayarlar.svr.journal", journalOf(static_cast<long>(n), "off       on        "));
+    writeFile("ayarlar.svr.journal", journalOf(n, "off       on        "));
     EXPECT_NO_THROW(settings.read());
     ASSERT_EQ(std::filesystem::file_size("ayarlar.svr"), 20u);
     EXPECT_EQ(readFile("ayarlar.svr"), onOff);

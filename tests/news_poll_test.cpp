@@ -10,7 +10,10 @@
 #include "curl_fetch.h"
 #include "support/headless_program.h"
 #include "support/loopback_servers.h"
+#include "support/journal_bytes.h"
 #include "support/temp_dir.h"
+
+using testing_support::journalOf;
 
 namespace {
 
@@ -39,24 +42,6 @@ const std::string kPlaceholder = record("SuvraTV Zezi", "SuvraTV Zezi", "SuvraTV
 std::string block(std::string_view title, std::string_view link, std::string_view key, std::string_view text) {
   std::string out = "h_update=1\n";
   for (auto line : {title, link, key, text}) (out += line) += '\n';
-  return out;
-}
-
-// A write-ahead journal as a killed writer leaves it: the record it was writing, whole.
-std::string journalOf(long n, const std::string& bytes) {
-  std::string out = "SVRJNL01";
-  auto put = [&out](std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  put(static_cast<std::uint64_t>(n));
-  put(bytes.size());
-  out += bytes;
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : out) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  put(hash);
   return out;
 }
 

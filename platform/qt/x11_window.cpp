@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,22 @@ bool hasAtom(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_
   return false;
 }
 
+// Sends a message about window `w` to the window manager (EWMH: to the root window,
+// with the substructure masks), with up to five data words.
+void askWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std::initializer_list<std::uint32_t> data) {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), std::free);
+  if (!tree) return;
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = type;
+  std::size_t i = 0;
+  for (const std::uint32_t word : data) ev.data.data32[i++] = word;
+  xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+}
+
 }  // namespace
 
 namespace {
@@ -61,19 +78,9 @@ void setSkipTaskbar(QWidget* window, bool skip) {
   if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
 
   if (window->isVisible()) {
-    // A mapped window's state belongs to the window manager: ask it.
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), std::free);
-    if (!tree) return;
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = w;
-    ev.type = state;
-    ev.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    ev.data.data32[1] = skipTaskbar;
-    ev.data.data32[3] = 1;  // from an application
-    xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
+    // A mapped window's state belongs to the window manager: ask it. The words: add or
+    // remove, the state, no second state, from an application.
+    askWindowManager(c, w, state, {skip ? 1u : 0u, skipTaskbar, 0, 1});
   } else if (skip && !hasAtom(c, w, state, skipTaskbar)) {
     // Qt merges its own states into this property when it maps the window.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
@@ -125,18 +132,8 @@ void activate(QWidget* window) {
   if (!c || notedUserTime == 0 || !window->isVisible()) return;
   const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
   if (active == XCB_ATOM_NONE) return;
-  const auto w = static_cast<xcb_window_t>(window->winId());
-  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), std::free);
-  if (!tree) return;
-  xcb_client_message_event_t ev{};
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = w;
-  ev.type = active;
-  ev.data.data32[0] = 1;  // from an application
-  ev.data.data32[1] = notedUserTime;
-  xcb_send_event(c, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&ev));
+  // From an application, at the time of the user's last action.
+  askWindowManager(c, static_cast<xcb_window_t>(window->winId()), active, {1, notedUserTime});
   xcb_flush(c);
 }
 
