@@ -32,9 +32,30 @@ BenchService::BenchService(Options options)
     arrivals_[req.path].push_back(now);
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  for (const auto& [prefix, dir] : options_.directories) {
+    if (!server_->set_mount_point(prefix, dir)) throw std::runtime_error("cannot serve " + dir);
+  }
+  server_->set_file_extension_and_mimetype_mapping("m3u8", "application/vnd.apple.mpegurl");
+  server_->set_file_extension_and_mimetype_mapping("ts", "video/mp2t");
+  server_->Get("/bench/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    Report report{Clock::now(), {}};
+    for (const auto& [key, value] : req.params) report.values[key] = value;
+    std::lock_guard lock(mutex_);
+    reports_[req.matches[1]] = std::move(report);
+    res.status = 204;
+  });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    if (options_.staticTvPage && req.path == "/program/tv.php") {
-      res.set_content(kStaticTvPage, demo::kHtml);
+    if (req.path == "/program/tv.php" && (options_.tvPage || options_.staticTvPage)) {
+      res.set_content(options_.tvPage ? *options_.tvPage : kStaticTvPage, demo::kHtml);
+      return;
+    }
+    if (options_.newsFeed && req.path == "/tvupdate/tvupdate.txt") {
+      int fetch = 0;
+      {
+        std::lock_guard lock(mutex_);
+        fetch = newsFetches_++;
+      }
+      res.set_content(options_.newsFeed(fetch), demo::kFeedType);
       return;
     }
     if (options_.newsText && req.path == "/tvupdate/tvupdate.txt") {
@@ -81,6 +102,13 @@ int BenchService::requests(const std::string& path, Clock::time_point since) con
   int n = 0;
   for (const auto t : it->second) n += t >= since;
   return n;
+}
+
+std::optional<BenchService::Report> BenchService::lastReport(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = reports_.find(name);
+  if (it == reports_.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace bench

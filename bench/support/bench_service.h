@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,8 +26,20 @@ class BenchService {
   struct Options {
     // A TV page without animation or script, for watching a client that has nothing to do.
     bool staticTvPage = false;
+    // A TV page of the benchmark's own (HTML), served instead of the demo service's.
+    std::optional<std::string> tvPage;
     // What /tvupdate/tvupdate.txt returns; the demo service's own text when unset.
     std::optional<std::string> newsText;
+    // The same made afresh for each fetch, counted from 0; wins over newsText.
+    std::function<std::string(int fetch)> newsFeed;
+    // Directories served as they are, by address prefix ("/live" → a directory).
+    std::vector<std::pair<std::string, std::string>> directories;
+  };
+
+  // What a page last reported to "/bench/NAME?key=value&...": its query, and when.
+  struct Report {
+    Clock::time_point at;
+    std::map<std::string, std::string> values;
   };
 
   // Throws std::runtime_error when the port is taken.
@@ -42,6 +55,8 @@ class BenchService {
   std::optional<Clock::time_point> firstRequest(const std::string& path, Clock::time_point since) const;
   // How many requests for path arrived at or after since.
   int requests(const std::string& path, Clock::time_point since) const;
+  // The last report to "/bench/" + name, if any.
+  std::optional<Report> lastReport(const std::string& name) const;
 
  private:
   Options options_;
@@ -49,6 +64,8 @@ class BenchService {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<Clock::time_point>> arrivals_;
+  std::map<std::string, Report> reports_;
+  int newsFetches_ = 0;
 };
 
 }  // namespace bench
