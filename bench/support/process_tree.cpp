@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -78,6 +79,41 @@ Memory memoryOf(const std::vector<pid_t>& pids) {
     }
   }
   return total;
+}
+
+Handles handlesOf(const std::vector<pid_t>& pids) {
+  Handles total;
+  for (const pid_t pid : pids) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    if (DIR* fds = ::opendir((dir + "/fd").c_str())) {
+      while (const dirent* e = ::readdir(fds)) total.fds += e->d_name[0] != '.';
+      ::closedir(fds);
+    }
+    std::ifstream status(dir + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("Threads:")) total.threads += std::atoi(line.c_str() + 8);
+    }
+  }
+  return total;
+}
+
+std::string commandLine(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+pid_t parentOf(pid_t pid) {
+  const auto f = statFields(pid);
+  return f.size() > 1 ? static_cast<pid_t>(std::stol(f[1])) : 0;
+}
+
+long cpuTicks(pid_t pid) {
+  const auto f = statFields(pid);
+  if (f.size() < 13) return -1;
+  return std::stol(f[11]) + std::stol(f[12]);
 }
 
 void CpuMeter::sample(const std::vector<pid_t>& pids) {

@@ -19,6 +19,22 @@ struct Memory {
 };
 Memory memoryOf(const std::vector<pid_t>& pids);
 
+// Open file descriptors and threads of a set of processes, summed.
+struct Handles {
+  int fds = 0;
+  int threads = 0;
+};
+Handles handlesOf(const std::vector<pid_t>& pids);
+
+// The command line of a process, its arguments joined by spaces; empty once it is gone.
+std::string commandLine(pid_t pid);
+
+// The parent of a process; 0 once it is gone.
+pid_t parentOf(pid_t pid);
+
+// User and system CPU time a process has used so far, in clock ticks; -1 once it is gone.
+long cpuTicks(pid_t pid);
+
 // Total user and system CPU time of the processes ever seen in a tree, including what
 // they had used before the first look; a process that ends keeps its last reading.
 class CpuMeter {
