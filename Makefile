@@ -36,7 +36,7 @@ test: build configure-asan
 fuzz: setup
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUVRATV_WITH_QT=OFF -DSUVRATV_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target service_text_fuzz records_fuzz message_list_fuzz
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target service_text_fuzz records_fuzz message_list_fuzz demo_chat_fuzz
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh $(FUZZ_BUILD)
 
 # Installs Google Benchmark and the browser the start-up is compared with, for this

@@ -9,7 +9,7 @@ seconds=${FUZZ_SECONDS:-300}
 cd "$(dirname "$0")/.."
 
 failed=()
-for target in service_text records message_list; do
+for target in service_text records message_list demo_chat; do
   work="$build/fuzz-corpus/$target"
   crashes="fuzz/crashes/$target"
   log="$build/fuzz-$target.log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: the demo client against the demo service on a
-# virtual display, with a few stored messages and an update notice, driven with the
-# mouse as a person would; each window is cut out of the screen.
+# virtual display, with a few stored messages, an update notice, the live channel
+# playing and a few chat messages, driven with the mouse and keyboard as a person
+# would; each window is cut out of the screen.
 #
 # Usage: scripts/screenshots.sh [--scale N] [BUILD_DIR [OUT_DIR]]
 #   BUILD_DIR  a build with suvratv-demo and suvratv-demo-service (default: build)
@@ -64,7 +65,7 @@ shoot() {
 
 news="$WORK/tvupdate.txt"
 printf 'tv_update=1\nduze 2,2\nhttp://127.0.0.1:18080/guncelleme.php\n' >"$news"
-start_service --news-file "$news"
+start_service --with-channel --news-file "$news"
 
 home="$WORK/home"
 mkdir "$home"
@@ -81,12 +82,10 @@ printf '%-10s%-10s' on on >"$home/ayarlar.svr"
 cp "$here/resources/type.wav" "$home/"
 
 export QT_SCALE_FACTOR=$scale
+turkish_keyboard
 start_client "$home"
 main=$(window_named "SuvraTV Zezi") || fail "no main window"
 wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"
-away
-sleep 2
-shoot "$main" main-window
 
 # The update notice five seconds after start-up, once it has risen and shown its page.
 popup=$(window_named "Form1" 15) || fail "the notifier did not appear"
@@ -94,11 +93,49 @@ wait_for 10 requested /guncelleme.php 1 || fail "the notifier did not show the u
 sleep 2
 shoot "$popup" notifier
 
+# The live channel, once it plays.
+wait_for 60 tv_plays_past 3 || fail "the TV did not play (last report: $(tv_report))"
+away
+shoot "$main" main-window
+
+# Two other viewers write first; this one picks a nickname and answers, by keyboard.
+post_as() {
+  local id=$1 nickname=$2 text=$3 body
+  body="rumuz=$(urlencode "$nickname")&metin=$(urlencode "$text")"
+  exec 3<>/dev/tcp/127.0.0.1/18080
+  printf 'POST /sohbet/mesajlar HTTP/1.0\r\nCookie: sohbet=%s\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' \
+    "$id" "${#body}" "$body" >&3
+  grep -q '^HTTP/1.[01] 200' <&3 || fail "the service refused $nickname's message"
+  exec 3<&-
+}
+urlencode() {
+  local LC_ALL=C text=$1 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case "$c" in
+      [a-zA-Z0-9.~_-]) printf '%s' "$c" ;;
+      *) printf '%%%02X' "'$c" ;;
+    esac
+  done
+}
+post_as 00000000000000a1 "Ayşe" "İyi akşamlar herkese!"
+post_as 00000000000000b2 "Mehmet" "Selam Ayşe, yayın bu akşam çok net."
+
 client_origin_of "$main"
 mx=$X my=$Y
 xdotool mousemove $((mx + $(px 450))) $((my + $(px 17))) click 1   # Canlı Sohbet
 wait_for 10 window_height_is "$main" "$(px 583)" || fail "the chat panel did not open"
 wait_for 10 requested /sohbet/sohbet.php 1 || fail "the chat page was not requested"
+sleep 1
+client_origin_of "$main"
+mx=$X my=$Y
+xdotool mousemove $((mx + $(px 60))) $((my + $(px 245))) click 1    # the nickname
+xdotool key ctrl+a
+xdotool type --delay 25 "Güneş"
+xdotool mousemove $((mx + $(px 318))) $((my + $(px 245))) click 1   # the message
+xdotool type --delay 25 "Konser kaçta başlıyor?"
+xdotool key Return
+wait_for 10 posted /sohbet/mesajlar 3 || fail "the chat did not take the message"
 away
 sleep 2
 shoot "$main" chat-panel

@@ -113,7 +113,13 @@ if [ "$tray" = 1 ]; then
   wait_for tray_ready || fail "trayer did not start"
 fi
 
-export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+# No graphics card here. The web engine's sandbox refuses to run as root, so it is
+# lifted for root only.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+else
+  export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+fi
 
 # In the background so that the traps above run at once on a signal; stdin is passed on
 # explicitly, since a background job would otherwise read from /dev/null.

@@ -4,12 +4,13 @@
 #include <QEvent>
 #include <QQuickWindow>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
+#include <stdexcept>
 
 #include "graphics_card.h"
 #include "mouse_router.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "web/web_profile.h"
 
 namespace plat::qt {
 
@@ -47,10 +48,14 @@ QWebEngineProfile* Context::webProfile() {
         qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
     if (!chosenInEnvironment && !graphicsCardUsable()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
-    // A TV starts playing by itself, with its sound.
-    profile_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    web::applyProfilePolicy(*profile_);
   }
   return profile_;
+}
+
+SystemBrowser& Context::systemBrowser() {
+  if (!browser_) throw std::logic_error("The web views have no system browser to open addresses in");
+  return *browser_;
 }
 
 void Context::trackBrowser(QObject* view) {

@@ -12,6 +12,7 @@ class QWebEngineProfile;
 
 namespace plat {
 class Application;
+class SystemBrowser;
 }
 
 namespace plat::qt {
@@ -31,6 +32,10 @@ class Context {
 
   MouseRouter& mouse() { return *mouse_; }
 
+  // Where the web views send the addresses that open in the user's browser.
+  void setSystemBrowser(SystemBrowser& browser) { browser_ = &browser; }
+  SystemBrowser& systemBrowser();
+
   // The one browser profile of the program, made on first use.
   QWebEngineProfile* webProfile();
   // Counts a browser widget made with the profile until it is destroyed.
@@ -42,6 +47,7 @@ class Context {
 
  private:
   Application* app_ = nullptr;
+  SystemBrowser* browser_ = nullptr;
   std::unique_ptr<MouseRouter> mouse_;
   QWebEngineProfile* profile_ = nullptr;
   std::shared_ptr<int> browsers_ = std::make_shared<int>(0);

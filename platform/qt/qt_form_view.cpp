@@ -20,6 +20,7 @@
 #include "platform/units.h"
 #include "qt_context.h"
 #include "qt_convert.h"
+#include "web/web_view.h"
 #include "x11_window.h"
 
 namespace plat::qt {
@@ -196,8 +197,7 @@ void QtFormView::createControl(Control& control) {
       break;
     }
     case ControlKind::Browser: {
-      auto* view = new QWebEngineView(ctx_.webProfile(), parent);
-      ctx_.trackBrowser(view);
+      auto* view = web::makeView(ctx_, parent);
       entry.browser = view;
       entry.widget = view;
       break;

@@ -20,7 +20,7 @@ struct QtPlatform::Impl {
   QtProcess process;
 };
 
-QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) {}
+QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) { impl_->ctx.setSystemBrowser(impl_->browser); }
 
 QtPlatform::~QtPlatform() = default;
 

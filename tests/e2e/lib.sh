@@ -7,9 +7,15 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/suvratv-e2e.XXXXXX")
 SERVICE_LOG="$WORK/service.log"
 SERVICE_PID=""
 CLIENT_PID=""
+CLIENT_PIDS=()   # every client started, for the clean-up
 
 e2e_cleanup() {
-  [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null || true
+  local pid
+  # Only a client that still runs as this shell's child: a pid of one that ended may
+  # have been given to another process since.
+  for pid in "${CLIENT_PIDS[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = $$ ] && kill "$pid" 2>/dev/null || true
+  done
   [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -38,9 +44,15 @@ wait_for() {
 
 port_open() { (exec 3<>/dev/tcp/127.0.0.1/18080) 2>/dev/null; }
 
-# The demo service on 127.0.0.1:18080, with the given options.
+# The demo service on 127.0.0.1:18080, with the given options. Without the live
+# channel (no encoder to load the machine) unless the first option is --with-channel.
 start_service() {
-  "$BUILD/suvratv-demo-service" "$@" >"$SERVICE_LOG" 2>&1 &
+  local channel=(--no-channel)
+  if [ "${1:-}" = --with-channel ]; then
+    channel=()
+    shift
+  fi
+  "$BUILD/suvratv-demo-service" "${channel[@]}" "$@" >"$SERVICE_LOG" 2>&1 &
   SERVICE_PID=$!
   wait_for 10 port_open || fail "the demo service did not start"
   sleep 0.2
@@ -51,11 +63,18 @@ start_service() {
 requests_for() { grep -c "^GET $1 " "$SERVICE_LOG" || true; }
 # Whether the service was asked for path $1 at least $2 times.
 requested() { [ "$(requests_for "$1")" -ge "$2" ]; }
+# Whether the service accepted at least $2 posts to path $1.
+posted() { [ "$(grep -c "^POST $1 200\$" "$SERVICE_LOG" || true)" -ge "$2" ]; }
 
-# The demo client, started in directory $1.
+# The demo client, started in directory $1, with a web profile and cache of its own
+# (never the user's). Its output goes to $WORK/client.log, or to $2.
 start_client() {
-  (cd "$1" && exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
+  local profile
+  profile=$(mktemp -d "$WORK/profile.XXXXXX")
+  (cd "$1" && XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" exec "$BUILD/suvratv-demo") \
+    >"${2:-$WORK/client.log}" 2>&1 &
   CLIENT_PID=$!
+  CLIENT_PIDS+=("$CLIENT_PID")
 }
 
 # The id of the visible window whose title is exactly $1, waiting up to $2 seconds.
@@ -115,6 +134,55 @@ client_origin_of() {
   info=$(xwininfo -id "$1")
   X=$(echo "$info" | awk '/Absolute upper-left X/ { print $NF }')
   Y=$(echo "$info" | awk '/Absolute upper-left Y/ { print $NF }')
+}
+
+# The TV page's latest report of its video, from the service's log: "time paused muted
+# volume".
+tv_report() {
+  grep '^TV: ' "$SERVICE_LOG" | tail -n 1 |
+    sed -n 's/^TV: zaman=\([^ ]*\) duraklatildi=\([^ ]*\) sessiz=\([^ ]*\) ses=\([^ ]*\)$/\1 \2 \3 \4/p'
+}
+# Whether the TV's video plays with its sound: past second $1, not paused, not muted,
+# volume above zero.
+tv_plays_past() {
+  local at paused muted volume
+  read -r at paused muted volume < <(tv_report) || return 1
+  awk -v a="$at" -v p="$paused" -v m="$muted" -v v="$volume" -v past="$1" \
+    'BEGIN { exit !(a + 0 > past && p == "0" && m == "0" && v + 0 > 0) }'
+}
+
+# Opens the chat panel of main window $1 with a click on "Canlı Sohbet", as a person
+# would, and waits until the window has grown.
+open_chat_panel() {
+  client_origin_of "$1"
+  xdotool mousemove $((X + 450)) $((Y + 17)) click 1
+  wait_for 10 window_height_is "$1" 583
+}
+
+# A Turkish keyboard, so that xdotool types Turkish letters from the layout instead of
+# remapping keys on the fly (which loses letters when the client reads the map late).
+turkish_keyboard() { setxkbmap tr; }
+
+# Types $2 into the message field of the open chat panel of main window $1 and sends it
+# with Enter.
+say_in_chat() {
+  client_origin_of "$1"
+  xdotool mousemove $((X + 318)) $((Y + 245)) click 1
+  sleep 0.3
+  xdotool type --delay 25 -- "$2"
+  xdotool key Return
+}
+
+# The text the open chat panel of main window $1 shows, copied through the clipboard.
+chat_text() {
+  # What an earlier copy left must not pass for this one: xclip holds a stand-in until
+  # the client takes the clipboard over (or it has been read once).
+  printf '(nothing copied)' | xclip -selection clipboard -loops 1 >/dev/null 2>&1
+  client_origin_of "$1"
+  xdotool mousemove $((X + 300)) $((Y + 120)) click 1
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard
 }
 
 # A message record of the store: key, title, link, text, state, space-padded.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,10 +171,14 @@ TEST(Options, ParsesKnownOptionsAndRejectsTheRest)
         int port;
         long period;
         bool announce;
+        bool channel = true;
+        std::string webDir = "";
     };
     const Case cases[] = {
         {{}, true, 18080, 180, false},
         {{"--port", "19000", "--announce-update", "--news-period", "5"}, true, 19000, 5, true},
+        {{"--no-channel", "--web-dir", "/opt/w"}, true, 18080, 180, false, false, "/opt/w"},
+        {{"--web-dir"}, false, 0, 0, false},
         {{"--port"}, false, 0, 0, false},
         {{"--port", "0"}, false, 0, 0, false},
         {{"--port", "65536"}, false, 0, 0, false},
@@ -197,6 +202,8 @@ TEST(Options, ParsesKnownOptionsAndRejectsTheRest)
         EXPECT_EQ(parsed->port, c.port) << joined;
         EXPECT_EQ(parsed->newsPeriod, c.period) << joined;
         EXPECT_EQ(parsed->announceUpdate, c.announce) << joined;
+        EXPECT_EQ(parsed->channel, c.channel) << joined;
+        EXPECT_EQ(parsed->webDir, c.webDir) << joined;
     }
 }
 
@@ -248,6 +255,45 @@ TEST(Pages, ANewsFileIsServedVerbatimAsItIsAtEachRequest)
     }
     std::remove(path.c_str());
     EXPECT_EQ(demo::respond("/tvupdate/tvupdate.txt", options, 0).status, 404);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Pages, TheTvPagePlaysTheChannelThroughHlsJsOrShowsTheTestCardWithout)
+{
+    const std::string dir = ::testing::TempDir() + "demo-web";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/hls.min.js") << "var Hls = {};";
+    ServiceOptions options;
+    options.webDir = dir;
+
+    const demo::Reply live = demo::respond("/program/tv.php", options, 0);
+    EXPECT_NE(live.body.find("<video id=\"tv\" autoplay controls"), std::string::npos);
+    EXPECT_NE(live.body.find("<script src=\"/program/hls.min.js\">"), std::string::npos);
+    EXPECT_NE(live.body.find("/program/canli/canli.m3u8"), std::string::npos);
+    const demo::Reply script = demo::respond("/program/hls.min.js", options, 0);
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.contentType, demo::kJavaScript);
+    EXPECT_EQ(script.body, "var Hls = {};");
+
+    options.channel = false;
+    const demo::Reply card = demo::respond("/program/tv.php", options, 0);
+    EXPECT_EQ(card.body.find("<video"), std::string::npos);
+    EXPECT_NE(card.body.find("id=\"clock\""), std::string::npos);
+
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(demo::respond("/program/hls.min.js", options, 0).status, 404);
+}
+
+TEST(Pages, TheChatPagePutsWhatViewersWroteInAsTextOnly)
+{
+    const std::string page = demo::respond("/sohbet/sohbet.php", ServiceOptions{}, 0).body;
+    EXPECT_NE(page.find("maxlength=\"500\""), std::string::npos);
+    EXPECT_NE(page.find("textContent"), std::string::npos);
+    for (const char *markupSink : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write"})
+        EXPECT_EQ(page.find(markupSink), std::string::npos) << markupSink;
 }
 
 } // namespace

@@ -25,12 +25,14 @@ std::optional<ServiceOptions> parseArgs(const std::vector<std::string> &args, st
         const std::string &arg = args[i];
         if (arg == "--announce-update") {
             options.announceUpdate = true;
-        } else if (arg == "--news-file") {
+        } else if (arg == "--no-channel") {
+            options.channel = false;
+        } else if (arg == "--news-file" || arg == "--web-dir") {
             if (i + 1 == args.size()) {
                 error = arg + " needs a value";
                 return std::nullopt;
             }
-            options.newsFile = args[++i];
+            (arg == "--news-file" ? options.newsFile : options.webDir) = args[++i];
         } else if (arg == "--port" || arg == "--news-period") {
             if (i + 1 == args.size()) {
                 error = arg + " needs a value";
@@ -62,11 +64,14 @@ std::optional<ServiceOptions> parseArgs(const std::vector<std::string> &args, st
 
 std::string usage(const std::string &program)
 {
-    return "usage: " + program + " [--port N] [--announce-update] [--news-period SECONDS] [--news-file PATH]\n"
+    return "usage: " + program +
+           " [--port N] [--announce-update] [--news-period SECONDS] [--news-file PATH] [--no-channel] [--web-dir DIR]\n"
            "  --port N               listen on 127.0.0.1:N (default 18080)\n"
            "  --announce-update      offer an update in /tvupdate/tvupdate.txt\n"
            "  --news-period SECONDS  how often the news item changes (default 180)\n"
-           "  --news-file PATH       serve PATH's bytes as the news text, read at each request\n";
+           "  --news-file PATH       serve PATH's bytes as the news text, read at each request\n"
+           "  --no-channel           no live channel (no ffmpeg): the TV page is a still test card\n"
+           "  --web-dir DIR          where hls.min.js is (default: web/ beside this program)\n";
 }
 
 } // namespace demo

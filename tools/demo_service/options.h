@@ -11,6 +11,8 @@ struct ServiceOptions {
     long newsPeriod = 180;       // seconds between news keys
     bool announceUpdate = false; // put an update block before the news
     std::string newsFile;        // serve this file's bytes as the news text instead
+    bool channel = true;         // run the live channel (off: the TV page is a still test card)
+    std::string webDir;          // where hls.min.js is; empty: "web" beside the program
 };
 
 // Parses the command line (without the program name). On a bad or unknown

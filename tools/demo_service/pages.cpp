@@ -13,10 +13,11 @@
 namespace demo {
 namespace {
 
-// Colour bars with a light sweeping across them, a blinking "CANLI" mark and
-// a clock ticking every second. Sized in percentages so that it fills any
-// view (537x299 in the client) without scroll bars.
-constexpr std::string_view kTvPage = R"(<!DOCTYPE html>
+// The TV page without the live channel: colour bars with a light sweeping across
+// them, a blinking "CANLI" mark and a clock ticking every second, all drawn by the
+// page. Sized in percentages so that it fills any view (537x299 in the client)
+// without scroll bars.
+constexpr std::string_view kTestCardPage = R"(<!DOCTYPE html>
 <html lang="tr">
 <head>
 <meta charset="utf-8">
@@ -68,7 +69,69 @@ setInterval(tick, 1000);
 </html>
 )";
 
-// Chat mock-up: newest lines at the bottom, input row below (529x204).
+// The TV page with the live channel: the HLS stream through hls.js in a video
+// element with the browser's controls, filling the view (537x299 in the client)
+// without scroll bars. Once a second it tells the service what the viewer sees.
+constexpr std::string_view kLiveTvPage = R"(<!DOCTYPE html>
+<html lang="tr">
+<head>
+<meta charset="utf-8">
+<title>SuvraTV Canlı Yayın</title>
+<style>
+html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+video { display: block; width: 100%; height: 100%; object-fit: contain; background: #000; }
+#durum { position: absolute; left: 0; right: 0; top: 44%; text-align: center; color: #ddd;
+  font: 14px "Liberation Sans", Arial, sans-serif; pointer-events: none; }
+</style>
+</head>
+<body>
+<video id="tv" autoplay controls playsinline></video>
+<div id="durum">Yayın yükleniyor…</div>
+<script src="/program/hls.min.js"></script>
+<script>
+(function () {
+  var video = document.getElementById("tv");
+  var status = document.getElementById("durum");
+  var source = "/program/canli/canli.m3u8";
+  function say(text) { status.textContent = text; status.hidden = !text; }
+  video.addEventListener("playing", function () { say(""); });
+  if (window.Hls && Hls.isSupported()) {
+    var hls = new Hls({ liveSyncDurationCount: 2 });
+    hls.on(Hls.Events.ERROR, function (event, data) {
+      if (!data.fatal) return;
+      if (data.type === Hls.ErrorTypes.MEDIA_ERROR) {
+        hls.recoverMediaError();
+        return;
+      }
+      say("Yayına ulaşılamıyor, yeniden deneniyor…");
+      setTimeout(function () { hls.loadSource(source); hls.startLoad(); }, 3000);
+    });
+    hls.loadSource(source);
+    hls.attachMedia(video);
+  } else if (video.canPlayType("application/vnd.apple.mpegurl")) {
+    video.src = source;
+  } else {
+    say("Canlı yayın oynatıcısı yüklenemedi.");
+  }
+  setInterval(function () {
+    var seen = new URLSearchParams({
+      zaman: video.currentTime.toFixed(2),
+      duraklatildi: video.paused ? "1" : "0",
+      sessiz: video.muted ? "1" : "0",
+      ses: video.volume.toFixed(2)
+    });
+    fetch("/program/durum", { method: "POST", body: seen }).catch(function () {});
+  }, 1000);
+})();
+</script>
+</body>
+</html>
+)";
+
+// The chat (529x204 in the client, whose right edge lies under the window's side
+// strip): messages oldest first with the newest at the bottom, a nickname and a
+// message field below. It asks the service for new
+// messages every second; everything a viewer wrote is put in as text, never as markup.
 constexpr std::string_view kChatPage = R"(<!DOCTYPE html>
 <html lang="tr">
 <head>
@@ -78,32 +141,117 @@ constexpr std::string_view kChatPage = R"(<!DOCTYPE html>
 html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden;
   font: 12px/1.35 "Liberation Sans", Arial, sans-serif; background: #fff; color: #222; }
 body { display: flex; flex-direction: column; }
-#log { flex: 1; overflow: hidden; padding: 3px 6px; display: flex; flex-direction: column;
-  justify-content: flex-end; }
-#log p { margin: 0; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+#log { flex: 1; overflow-x: hidden; overflow-y: auto; padding: 3px 24px 3px 6px;
+  display: flex; flex-direction: column; }
+#log > :first-child { margin-top: auto; }
+#log p { margin: 0; overflow-wrap: anywhere; }
 .t { color: #888; font-size: 11px; }
-.a { color: #1b5e20; font-weight: bold; }
-.b { color: #b35900; font-weight: bold; }
-.c { color: #1a4f8b; font-weight: bold; }
+.n { font-weight: bold; }
 .s { color: #777; font-style: italic; }
-form { display: flex; gap: 4px; padding: 3px 4px; border-top: 1px solid #ccc; background: #f2f2f2; margin: 0; }
-input[type=text] { flex: 1; min-width: 0; font: inherit; padding: 2px 4px; border: 1px solid #aaa; }
+.e { color: #b00020; }
+form { display: flex; gap: 4px; padding: 3px 24px 3px 4px; border-top: 1px solid #ccc; background: #f2f2f2;
+  margin: 0; }
+input { font: inherit; padding: 2px 4px; border: 1px solid #aaa; min-width: 0; }
+#rumuz { flex: none; width: 90px; }
+#metin { flex: 1; }
 button { font: inherit; padding: 1px 10px; }
 </style>
 </head>
 <body>
-<div id="log">
-<p class="s">Sohbet odasına hoş geldiniz. Lütfen saygılı olalım.</p>
-<p><span class="t">21:02</span> <span class="a">Ayşe:</span> İyi akşamlar herkese!</p>
-<p><span class="t">21:02</span> <span class="b">Mehmet:</span> Selam Ayşe, yayın bu akşam çok net.</p>
-<p><span class="t">21:03</span> <span class="c">Güneş:</span> Konser kaçta başlıyor?</p>
-<p><span class="t">21:03</span> <span class="a">Ayşe:</span> Saat 21.30'da, az kaldı.</p>
-<p><span class="t">21:04</span> <span class="b">Mehmet:</span> Şarkı isteğimiz var, okunur mu acaba?</p>
-</div>
-<form onsubmit="return false;">
-<input type="text" placeholder="Mesajınızı yazın..." aria-label="Mesaj">
+<div id="log"><p class="s">Sohbet odasına hoş geldiniz. Lütfen saygılı olalım.</p></div>
+<form id="yaz">
+<input id="rumuz" type="text" maxlength="24" placeholder="Rumuz" aria-label="Rumuz">
+<input id="metin" type="text" maxlength="500" placeholder="Mesajınızı yazın..." aria-label="Mesaj" autocomplete="off">
 <button type="submit">Gönder</button>
 </form>
+<script>
+(function () {
+  var log = document.getElementById("log");
+  var nick = document.getElementById("rumuz");
+  var text = document.getElementById("metin");
+  var colours = ["#1b5e20", "#b35900", "#1a4f8b", "#7b1fa2"];
+  var last = 0;
+  var unreachable = false;
+
+  try { nick.value = localStorage.getItem("rumuz") || ""; } catch (e) {}
+  if (!nick.value) nick.value = "İzleyici" + Math.floor(100 + Math.random() * 900);
+
+  function span(cls, content) {
+    var s = document.createElement("span");
+    s.className = cls;
+    s.textContent = content;
+    return s;
+  }
+  function show(p) {
+    var atBottom = log.scrollHeight - log.scrollTop - log.clientHeight < 4;
+    log.appendChild(p);
+    while (log.children.length > 201) log.removeChild(log.children[1]);
+    if (atBottom) log.scrollTop = log.scrollHeight;
+  }
+  function notice(content) {
+    var p = document.createElement("p");
+    p.className = "e";
+    p.textContent = content;
+    show(p);
+  }
+  function colour(name) {
+    var h = 0;
+    for (var i = 0; i < name.length; i++) h = (h * 31 + name.charCodeAt(i)) | 0;
+    return colours[Math.abs(h) % colours.length];
+  }
+  function two(n) { return (n < 10 ? "0" : "") + n; }
+  function message(m) {
+    var when = new Date(m.zaman);
+    var p = document.createElement("p");
+    p.appendChild(span("t", two(when.getHours()) + ":" + two(when.getMinutes())));
+    p.appendChild(document.createTextNode(" "));
+    var who = span("n", m.rumuz + ":");
+    who.style.color = colour(m.rumuz);
+    p.appendChild(who);
+    p.appendChild(document.createTextNode(" " + m.metin));
+    show(p);
+  }
+  function fetchNew() {
+    return fetch("/sohbet/mesajlar?sonra=" + last, { cache: "no-store" })
+      .then(function (r) {
+        if (!r.ok) throw new Error("HTTP " + r.status);
+        return r.json();
+      })
+      .then(function (answer) {
+        unreachable = false;
+        if (answer.son < last) last = 0; // the service started again: its numbers too
+        answer.mesajlar.forEach(function (m) {
+          if (m.no > last) { message(m); last = m.no; }
+        });
+      }, function () {
+        if (!unreachable) notice("Sohbet sunucusuna ulaşılamıyor; yeniden deneniyor.");
+        unreachable = true;
+      });
+  }
+  function poll() { fetchNew().then(function () { setTimeout(poll, 1000); }); }
+
+  document.getElementById("yaz").addEventListener("submit", function (event) {
+    event.preventDefault();
+    var sent = text.value;
+    if (!sent.trim()) return;
+    text.value = "";
+    try { localStorage.setItem("rumuz", nick.value); } catch (e) {}
+    fetch("/sohbet/mesajlar", { method: "POST", body: new URLSearchParams({ rumuz: nick.value, metin: sent }) })
+      .then(function (r) {
+        return r.json().then(function (answer) {
+          if (r.ok) return fetchNew();
+          notice(answer.hata || ("Mesaj gönderilemedi (hata " + r.status + ")."));
+          if (!text.value) text.value = sent;
+        });
+      })
+      .catch(function () {
+        notice("Mesaj gönderilemedi: sohbet sunucusuna ulaşılamıyor.");
+        if (!text.value) text.value = sent;
+      });
+  });
+  poll();
+})();
+</script>
 </body>
 </html>
 )";
@@ -230,7 +378,14 @@ Reply respond(std::string_view path, const ServiceOptions &options, std::time_t 
     if (path == "/" || path == "/index.html")
         return html(std::string(kHomePage));
     if (path == "/program/tv.php")
-        return html(std::string(kTvPage));
+        return html(std::string(options.channel ? kLiveTvPage : kTestCardPage));
+    if (path == "/program/hls.min.js") {
+        // hls.js is fetched into the build tree at set-up, next to this program.
+        std::ifstream in(options.webDir + "/hls.min.js", std::ios::binary);
+        if (!in)
+            return html(errorPage(404), 404);
+        return {200, kJavaScript, std::string(std::istreambuf_iterator<char>(in), {})};
+    }
     if (path == "/sohbet/sohbet.php")
         return html(std::string(kChatPage));
     if (path == "/tvprogram_hakkinda_21.php")

@@ -15,6 +15,7 @@ struct Reply {
 };
 
 inline constexpr const char *kHtml = "text/html; charset=utf-8";
+inline constexpr const char *kJavaScript = "text/javascript; charset=utf-8";
 inline constexpr const char *kFeedType = "text/plain; charset=windows-1254";
 
 // The reply to a GET of `path` (without the query string).

@@ -1,0 +1,15 @@
+#pragma once
+
+class QUrl;
+
+namespace plat::qt::web {
+
+// A web address (http: or https: with a host): the only kind a page may hand to the
+// user's browser, and the only kind a page may navigate a view to by itself.
+bool isWebAddress(const QUrl& url);
+
+// An address whose content the web engine makes itself (about:blank, about:srcdoc,
+// data:, blob:): it stays inside the view.
+bool isInternalAddress(const QUrl& url);
+
+}  // namespace plat::qt::web
