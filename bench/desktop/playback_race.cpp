@@ -17,7 +17,6 @@
 
 #include "bench_service.h"
 #include "live_channel.h"
-#include "player_page.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "x_windows.h"
@@ -233,9 +232,11 @@ int main(int argc, char** argv) {
   fs::create_directories(config.work);
   const fs::path live = fs::path(config.work) / "live";
   fs::create_directories(live);
-  bench::BenchService service({.tvPage = bench::playerPage(),
-                               .newsText = std::string{},
-                               .directories = {{"/live", live.string()}, {"/web", config.web}}});
+  bench::BenchService service({.channel = bench::BenchService::Channel::Directory,
+                               .channelDir = live.string(),
+                               .webDir = config.web,
+                               .reportQuality = true,
+                               .newsText = std::string{}});
   bench::XWindows x;
   std::ofstream log(fs::path(config.work) / "runs.tsv");
   log << "height\tplayer\tround\tcpu_s_per_min\tdecoded\tdropped\tpage_w\tpage_h\trss_kb\tpss_kb\n";

@@ -20,7 +20,6 @@
 #include "bench_service.h"
 #include "core/records.h"
 #include "live_channel.h"
-#include "player_page.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "stores.h"
@@ -40,7 +39,7 @@ struct Config {
   int minutes = 30;
   int baselineMinute = 5;
   int killEveryMinutes = 0;  // 0: no kills
-  int height = 720;
+  int height = 0;  // 0: the demo service's own channel; 720 or 1080: one made here
   double growthLimit = 0.05;
 };
 
@@ -61,16 +60,12 @@ std::string feed(int n, int& newest) {
   return bench::newsText(keys);
 }
 
-// The page process of the TV view: of the page processes (those the web engine's zygote
-// forked, below the client's own helpers; they keep the zygote's command line), the one
-// that used the most processor time over the last seconds, since it alone plays video.
+// The page process of the TV view: of the page processes, the one that used the most
+// processor time over the last seconds, since it alone plays video.
 std::optional<pid_t> busiestRenderer(pid_t root) {
   std::map<pid_t, long> before;
-  for (const pid_t pid : bench::processTree(root)) {
-    const pid_t parent = bench::parentOf(pid);
-    if (pid != root && parent != root && bench::commandLine(parent).find("--type=zygote") != std::string::npos)
-      before[pid] = bench::cpuTicks(pid);
-  }
+  for (const pid_t pid : bench::processTree(root))
+    if (bench::processKind(pid, root) == "renderer") before[pid] = bench::cpuTicks(pid);
   std::this_thread::sleep_for(3s);
   std::optional<pid_t> busiest;
   long most = -1;
@@ -130,7 +125,8 @@ int main(int argc, char** argv) {
   }
   if (c.client.empty() || c.web.empty() || c.work.empty() || c.rows.empty()) {
     std::cerr << "usage: watch_soak --client PATH --web DIR --work DIR --rows FILE [--title T] [--minutes N]\n"
-                 "       [--baseline MINUTE] [--kill-every MINUTES] [--height 720|1080] [--growth-limit 0.05]\n";
+                 "       [--baseline MINUTE] [--kill-every MINUTES] [--height 720|1080] [--growth-limit 0.05]\n"
+                 "(without --height, the demo service's own live channel plays)\n";
     return 2;
   }
   bench::adoptOrphans();
@@ -141,20 +137,25 @@ int main(int argc, char** argv) {
   std::ofstream(work / "data/ayarlar.svr") << "on        on        ";
 
   std::atomic<int> newest{0};
-  bench::BenchService service({.tvPage = bench::playerPage(),
-                               .newsFeed =
-                                   [&newest](int n) {
-                                     int k = 0;
-                                     std::string text = feed(n, k);
-                                     newest = k;
-                                     return text;
-                                   },
-                               .directories = {{"/live", (work / "live").string()}, {"/web", c.web}}});
-  bench::LiveChannel channel(c.height, work / "live");
-  if (!channel.waitUntilLive(60)) {
-    std::cerr << "the channel did not start\n";
-    return 1;
+  std::optional<bench::LiveChannel> own;
+  if (c.height) {
+    own.emplace(c.height, work / "live");
+    if (!own->waitUntilLive(60)) {
+      std::cerr << "the channel did not start\n";
+      return 1;
+    }
   }
+  bench::BenchService service(
+      {.channel = c.height ? bench::BenchService::Channel::Directory : bench::BenchService::Channel::Demo,
+       .channelDir = (work / "live").string(),
+       .webDir = c.web,
+       .reportQuality = true,
+       .newsFeed = [&newest](int n) {
+         int k = 0;
+         std::string text = feed(n, k);
+         newest = k;
+         return text;
+       }});
   const auto t0 = Clock::now();
   const pid_t pid = bench::startProgram({c.client}, (work / "data").string(), {"HOME=" + (work / "data/home").string()},
                                         (work / "client.log").string());
@@ -218,8 +219,10 @@ int main(int argc, char** argv) {
   const Records records = checkRecords(work / "data/kayit.svr");
 
   // The rows of the table.
-  const std::string title = c.title + " (" + std::to_string(c.minutes) + " min, live " + std::to_string(c.height) +
-                            "p30 channel, a news item at every poll" +
+  const std::string channelName =
+      c.height ? "a live " + std::to_string(c.height) + "p30 channel" : "the demo service's live channel";
+  const std::string title = c.title + " (" + std::to_string(c.minutes) + " min, " + channelName +
+                            ", a news item at every poll" +
                             (c.killEveryMinutes ? ", the TV page's process killed every " +
                                                       std::to_string(c.killEveryMinutes) + " min"
                                                 : "") +

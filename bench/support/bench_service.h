@@ -13,6 +13,9 @@
 namespace httplib {
 class Server;
 }
+namespace demo {
+class LiveChannel;
+}
 
 namespace bench {
 
@@ -23,17 +26,28 @@ using Clock = std::chrono::steady_clock;
 // clock that also times the programs it starts.
 class BenchService {
  public:
+  // What plays behind the TV page.
+  enum class Channel {
+    None,       // no channel: the TV page is the demo service's test card
+    Demo,       // the demo service's own live channel, its encoder started on demand
+    Directory,  // a channel the benchmark makes, in channelDir
+  };
   struct Options {
     // A TV page without animation or script, for watching a client that has nothing to do.
     bool staticTvPage = false;
-    // A TV page of the benchmark's own (HTML), served instead of the demo service's.
-    std::optional<std::string> tvPage;
+    Channel channel = Channel::None;
+    // For Channel::Directory: the directory that holds canli.m3u8 and its segments.
+    std::string channelDir;
+    // Where hls.min.js is, for the live TV page.
+    std::string webDir;
+    // The live TV page also reports, once a second, to "/bench/quality": frames decoded
+    // and dropped so far (getVideoPlaybackQuality()), the page's size (innerWidth,
+    // innerHeight) and the picture's.
+    bool reportQuality = false;
     // What /tvupdate/tvupdate.txt returns; the demo service's own text when unset.
     std::optional<std::string> newsText;
     // The same made afresh for each fetch, counted from 0; wins over newsText.
     std::function<std::string(int fetch)> newsFeed;
-    // Directories served as they are, by address prefix ("/live" → a directory).
-    std::vector<std::pair<std::string, std::string>> directories;
   };
 
   // What a page last reported to "/bench/NAME?key=value&...": its query, and when.
@@ -60,6 +74,7 @@ class BenchService {
 
  private:
   Options options_;
+  std::unique_ptr<demo::LiveChannel> demoChannel_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   mutable std::mutex mutex_;

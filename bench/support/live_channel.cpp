@@ -46,12 +46,12 @@ fs::path clip(int height) {
 
 LiveChannel::LiveChannel(int height, fs::path dir) : dir_(std::move(dir)) {
   const fs::path source = clip(height);
-  fs::remove_all(dir_);
   fs::create_directories(dir_);
+  for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
   pid_ = startProgram({"ffmpeg", "-nostdin", "-loglevel", "warning", "-re", "-stream_loop", "-1", "-i",
                        source.string(), "-c", "copy", "-f", "hls", "-hls_time", "2", "-hls_list_size", "6",
                        "-hls_flags", "delete_segments+omit_endlist+temp_file", "-hls_segment_filename",
-                       (dir_ / "s%06d.ts").string(), (dir_ / "index.m3u8").string()},
+                       (dir_ / "seg%06d.ts").string(), (dir_ / "canli.m3u8").string()},
                       dir_.string(), {}, (dir_.parent_path() / "channel.log").string());
 }
 
@@ -60,7 +60,7 @@ LiveChannel::~LiveChannel() { endTree(pid_); }
 bool LiveChannel::waitUntilLive(int timeoutSeconds) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream playlist(dir_ / "index.m3u8");
+    std::ifstream playlist(dir_ / "canli.m3u8");
     int segments = 0;
     for (std::string line; std::getline(playlist, line);) segments += line.ends_with(".ts");
     if (segments >= 3) return true;

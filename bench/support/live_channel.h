@@ -7,14 +7,15 @@
 
 namespace bench {
 
-// A live HLS channel as a TV service sends it: H.264 video at 30 frames a second and
-// AAC sound, in two-second segments, a playlist of the last six, older segments removed.
+// A live HLS channel as the demo service sends it (H.264 video and AAC sound in
+// two-second segments, the playlist "canli.m3u8" naming the last few, older segments
+// removed), at the benchmarks' picture sizes: 720 or 1080 lines at 30 frames a second.
 // Made by ffmpeg from a twenty-second clip looped in real time; the clip is encoded once
 // per picture height and kept in the temporary directory, and the channel only copies
 // it into segments, so serving it costs next to nothing beside the players measured.
 class LiveChannel {
  public:
-  // Starts the channel in dir (created), playlist "index.m3u8"; height is 720 or 1080.
+  // Starts the channel in dir (emptied); height is 720 or 1080.
   // Throws std::runtime_error when ffmpeg fails.
   LiveChannel(int height, std::filesystem::path dir);
   ~LiveChannel();

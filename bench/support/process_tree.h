@@ -19,6 +19,17 @@ struct Memory {
 };
 Memory memoryOf(const std::vector<pid_t>& pids);
 
+// What a set of processes occupies as if nothing else ran: every physical page any of
+// them maps, counted once (/proc/<pid>/pagemap; needs root), in kB. That is the sum of
+// their PSS when no other process shares their pages; unlike PSS it does not shrink
+// when another program that uses the same libraries runs beside them.
+long footprintKb(const std::vector<pid_t>& pids);
+
+// What a process of a web engine's tree is, from its command line and its parent's:
+// "main", "zygote", "renderer" (forked by a zygote, whose command line it keeps),
+// "gpu-process", or a utility's service name ("audio.mojom.AudioService").
+std::string processKind(pid_t pid, pid_t root);
+
 // Open file descriptors and threads of a set of processes, summed.
 struct Handles {
   int fds = 0;
