@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QWebEngineProfile profile(QStringLiteral("bare"));
+  profile.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   QWebEngineView view(&profile);
   view.setWindowFlag(Qt::FramelessWindowHint);
   view.resize(537, 299);

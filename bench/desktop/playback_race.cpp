@@ -29,6 +29,7 @@ namespace {
 
 struct Config {
   std::string client;
+  std::string bare;  // a bare web view, the engine's floor; not run when empty
   std::string browser = "chromium";
   std::string web;  // the directory holding hls.min.js
   std::string work;
@@ -55,13 +56,14 @@ struct Run {
   bench::Memory memory;
 };
 
-enum class Player { Client, ClientGpu, Browser };
+enum class Player { Client, ClientGpu, Browser, Bare };
 
 const char* name(Player p) {
   switch (p) {
     case Player::Client: return "client";
     case Player::ClientGpu: return "client-gpu";
     case Player::Browser: return "browser";
+    case Player::Bare: return "bare";
   }
   return "";
 }
@@ -112,8 +114,9 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   fs::create_directories(dir / "home");
   std::ofstream(dir / "ayarlar.svr") << "on        on        ";
   const bool browser = player == Player::Browser;
-  const auto argv = browser ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
-                            : std::vector<std::string>{config.client};
+  const auto argv = browser                 ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
+                    : player == Player::Bare ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
+                                             : std::vector<std::string>{config.client};
   const auto env = browser ? std::vector<std::string>{"HOME=" + (dir / "home").string()}
                            : clientEnvironment(player, dir / "home");
   const auto t0 = Clock::now();
@@ -169,23 +172,25 @@ Run average(const std::vector<Run>& runs) {
 
 std::string rows(const Config& config, int height, Player player, const Run& c, const Run& b) {
   const std::string size = std::to_string(height) + "p30";
-  const std::string who = player == Player::ClientGpu ? "client on the graphics card's path (forced)" : "client";
+  const std::string who = player == Player::ClientGpu ? "client on the graphics card's path (forced)"
+                          : player == Player::Bare    ? "a bare web view (the engine's floor)"
+                                                      : "client";
   const std::string area = std::to_string(c.pageWidth) + "×" + std::to_string(c.pageHeight) + " / " +
                            std::to_string(b.pageWidth) + "×" + std::to_string(b.pageHeight);
   const std::string n = config.rounds > 1 ? ", mean of " + std::to_string(config.rounds) : "";
   const double ratio = c.cpuSeconds / b.cpuSeconds;
-  const bool gpu = player == Player::ClientGpu;
+  const bool reportedOnly = player != Player::Client;
   std::string out;
   out += bench::tableRow("Playback " + size + " (live HLS, page area " + area + "): CPU time of the process tree per minute, " +
                              who + " / browser" + n,
                          bench::fixed(c.cpuSeconds, 1) + " s / " + bench::fixed(b.cpuSeconds, 1) + " s: **" +
                              bench::fixed(ratio, 2) + " ×**",
-                         gpu ? "none (reported)" : "≤ 0.8 × browser", gpu || ratio <= 0.8);
+                         reportedOnly ? "none (reported)" : "≤ 0.8 × browser", reportedOnly || ratio <= 0.8);
   out += bench::tableRow("Playback " + size + ": frames decoded / dropped in " + std::to_string(config.seconds * config.rounds) +
                              " s, " + who + "; browser",
                          std::to_string(c.decoded) + " / " + std::to_string(c.dropped) + "; " + std::to_string(b.decoded) +
                              " / " + std::to_string(b.dropped),
-                         gpu ? "none (reported)" : "dropped ≤ browser's", gpu || c.dropped <= b.dropped);
+                         reportedOnly ? "none (reported)" : "dropped ≤ browser's", reportedOnly || c.dropped <= b.dropped);
   out += bench::tableRow("Playback " + size + ": memory of the process tree at the end, " + who + " / browser",
                          "RSS " + std::to_string(c.memory.rssKb / 1024) + " / " + std::to_string(b.memory.rssKb / 1024) +
                              " MiB, PSS " + std::to_string(c.memory.pssKb / 1024) + " / " +
@@ -208,6 +213,7 @@ int main(int argc, char** argv) {
     const std::string value = argv[++i];
     if (key == "--client") config.client = value;
     else if (key == "--browser") config.browser = value;
+    else if (key == "--bare") config.bare = value;
     else if (key == "--web") config.web = value;
     else if (key == "--work") config.work = value;
     else if (key == "--rows") config.rows = value;
@@ -224,7 +230,7 @@ int main(int argc, char** argv) {
     }
   }
   if (config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
-    std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--rounds N]\n"
+    std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] [--rounds N]\n"
                  "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path]\n";
     return 2;
   }
@@ -247,6 +253,7 @@ int main(int argc, char** argv) {
       if (!channel.waitUntilLive(60)) throw std::runtime_error("the channel did not start");
       std::vector<Player> players{Player::Client, Player::Browser};
       if (config.gpuPath) players.push_back(Player::ClientGpu);
+      if (!config.bare.empty()) players.push_back(Player::Bare);
       std::map<Player, std::vector<Run>> runs;
       std::pair<int, int> viewSize{0, 0};
       for (int round = 0; round < config.rounds; ++round) {
@@ -270,6 +277,7 @@ int main(int argc, char** argv) {
       const Run browser = average(runs[Player::Browser]);
       out += rows(config, height, Player::Client, average(runs[Player::Client]), browser);
       if (config.gpuPath) out += rows(config, height, Player::ClientGpu, average(runs[Player::ClientGpu]), browser);
+      if (!config.bare.empty()) out += rows(config, height, Player::Bare, average(runs[Player::Bare]), browser);
     }
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
