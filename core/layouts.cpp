@@ -65,6 +65,11 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
   sohbet.font = {"Arial", 8.25f, true, kTurkishCharset};
   sohbet.foreColor = plat::kWhite;
 
+  ControlSpec tv = control("Tv", ControlKind::Browser, "", 210, 4050, 8055, 4485);
+  tv.retryUnreachable = true;
+  ControlSpec chatHtml = control("chat_html", ControlKind::Browser, "", 270, 795, 7935, 3060);
+  chatHtml.retryUnreachable = true;
+
   ControlSpec chat1 = image("chat1", "", 150, 840, 7935, 3165, "chat1.gif");
   chat1.stretch = true;
 
@@ -94,8 +99,8 @@ plat::FormSpec SuvraTVDuze(const std::string& siteName) {
       picture("alt", "", 255, 8460, 7725, 270, "alt.gif"),
       picture("sol", "", 0, 4080, 255, 4650, "sol.gif"),
       picture("sag", "", 7980, 4080, 255, 4650, "sag.gif"),
-      control("Tv", ControlKind::Browser, "", 210, 4050, 8055, 4485),
-      control("chat_html", ControlKind::Browser, "", 270, 795, 7935, 3060),
+      tv,
+      chatHtml,
       chat1,
   };
   return f;

@@ -65,5 +65,6 @@ for _ in $(seq 100); do
 done
 
 profile="$build/demo-profile"
+mkdir -p "$profile/data" "$profile/cache"
 echo "Demo service on http://127.0.0.1:18080 (log: $build/demo-service.log); data files in $home"
 XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" "$build/suvratv-demo"

@@ -20,6 +20,7 @@
 #include "platform/units.h"
 #include "qt_context.h"
 #include "qt_convert.h"
+#include "web/recovery.h"
 #include "web/web_view.h"
 #include "x11_window.h"
 
@@ -198,6 +199,7 @@ void QtFormView::createControl(Control& control) {
     }
     case ControlKind::Browser: {
       auto* view = web::makeView(ctx_, parent);
+      entry.recovery = new web::PageRecovery(view, control.spec().retryUnreachable);
       entry.browser = view;
       entry.widget = view;
       break;
@@ -416,7 +418,7 @@ void QtFormView::navigate(Control& browser, const std::string& url) {
   // matter at start-up.
   if (!entry.navigated && url == "about:blank") return;
   entry.navigated = true;
-  entry.browser->load(QUrl::fromUserInput(qs(url)));
+  entry.recovery->load(QUrl::fromUserInput(qs(url)));
 }
 
 void QtFormView::setRegion(const Region& region) { window_->setMask(toQRegion(region)); }

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace plat::qt {
 
+namespace web {
+class PageRecovery;
+}
+
 class Context;
 class FormWindow;
 class ListModel;
@@ -50,6 +54,7 @@ class QtFormView final : public FormView {
     QListView* listView = nullptr;
     QCheckBox* check = nullptr;
     QWebEngineView* browser = nullptr;
+    web::PageRecovery* recovery = nullptr;  // a child of browser
     bool navigated = false;
   };
 

@@ -71,6 +71,7 @@ posted() { [ "$(grep -c "^POST $1 200\$" "$SERVICE_LOG" || true)" -ge "$2" ]; }
 start_client() {
   local profile
   profile=$(mktemp -d "$WORK/profile.XXXXXX")
+  mkdir "$profile/data" "$profile/cache"
   (cd "$1" && XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache" exec "$BUILD/suvratv-demo") \
     >"${2:-$WORK/client.log}" 2>&1 &
   CLIENT_PID=$!

@@ -11,10 +11,18 @@ start_site
 start_web_client "$WORK"
 id=$(window_named "SuvraTV Zezi") || fail "no main window"
 wait_for 30 media_playing mp4 0.5 || fail "the clip does not play: $(last_report 'media mp4')"
-
 read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+
 geometry_of "$id"
 wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+# Stay on top, for the player to cover even such a window, and for the state to come back.
+xdotool mousemove $((wx + 24)) $((wy + 18)) click 1
+stays_on_top() { xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+wait_for 5 stays_on_top || fail "Stay on top did not keep the window above"
+# The pointer rests on the desktop whenever the window is looked at: no control of the
+# window shows its hover picture or tip then.
+rest_pointer() { xdotool mousemove $((SW / 2)) $((SH - 5)); }
+rest_pointer
 state=$(xprop -id "$id" _NET_WM_STATE)
 client_origin_of "$id"
 cx=$X cy=$Y
@@ -26,13 +34,21 @@ snapshot() {
   import -window root -crop "${ww}x${wh}+${cx}+${cy}" "$WORK/shot.png" &&
     convert "$WORK/shot.png" +repage -fill black -draw "rectangle 14,54 $((14 + 160)),$((54 + 90))" "$1"
 }
-snapshot "$WORK/before.png"
+# Taken once the window has settled (the button just clicked is redrawn): two shots in a
+# row alike.
+settled() {
+  snapshot "$WORK/before.png" && sleep 0.2 && snapshot "$WORK/again.png" &&
+    [ "$(compare -metric AE "$WORK/before.png" "$WORK/again.png" null: 2>&1)" = 0 ]
+}
+wait_for 10 settled || fail "the window does not settle"
 green="0,192,0"
 [ "$(pixel_at $((cx + 400)) $((cy + 200)))" = "$green" ] || fail "the TV view does not show its page"
 
+# The player over everything: the screen's corners, the tray host's panel at the top
+# right, and the main window's title bar, which stays on top of other windows.
 full_screen_shown() {
   [ "$(pixel_at $((SW - 5)) 5)" = "$green" ] && [ "$(pixel_at 5 $((SH - 5)))" = "$green" ] &&
-    [ "$(pixel_at $((SW - 5)) $((SH - 5)))" = "$green" ] &&
+    [ "$(pixel_at $((SW - 5)) $((SH - 5)))" = "$green" ] && [ "$(pixel_at $((cx + 300)) $((cy + 10)))" = "$green" ] &&
     [ "$(field "$(last_report 'media mp4')" size)" = "${SW}x${SH}" ]
 }
 back_in_window() {
@@ -41,15 +57,21 @@ back_in_window() {
 }
 # The main window and the view as before; the clip still playing.
 check_restored() {
+  rest_pointer
   geometry_of "$id"
-  [ "$X,$Y,$WIDTH,$HEIGHT" = "$wx,$wy,$ww,$wh" ] || fail "$1: the window is at $X,$Y ${WIDTH}x$HEIGHT, not $wx,$wy ${ww}x$wh"
-  [ "$(xprop -id "$id" _NET_WM_STATE)" = "$state" ] || fail "$1: the window's states changed: $(xprop -id "$id" _NET_WM_STATE)"
+  [ "$X,$Y,$WIDTH,$HEIGHT" = "$wx,$wy,$ww,$wh" ] ||
+    fail "$1: the window is at $X,$Y ${WIDTH}x$HEIGHT, not $wx,$wy ${ww}x$wh"
+  [ "$(xprop -id "$id" _NET_WM_STATE)" = "$state" ] ||
+    fail "$1: the window's states changed: $(xprop -id "$id" _NET_WM_STATE)"
   [ "$(pixel_at "$wx" "$wy")" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
   [ "$(pixel_at $((wx + 544)) $((wy + 365)))" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
-  snapshot "$WORK/after.png"
-  differ=$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1) || true
-  [ "$differ" = 0 ] || fail "$1: the window looks different ($differ pixels)"
+  wait_for 10 looks_as_before || fail "$1: the window looks different ($differ pixels)"
   clip_moves_on || fail "$1: the clip does not play on: $(last_report 'media mp4')"
+}
+looks_as_before() {
+  snapshot "$WORK/after.png" || return 1
+  differ=$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1) || true
+  [ "$differ" = 0 ]
 }
 # The clip plays with sound and its time moves on from the latest report.
 clip_moves_on() {

@@ -37,9 +37,11 @@ start_site() {
 # stand-in browser. The engine is given a stand-in camera and microphone, so that a
 # page's request for them is asked of the client rather than failing for want of one.
 start_web_client() {
-  (cd "$1" && QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --use-fake-device-for-media-stream" HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
-    XDG_CONFIG_HOME="$WEB_HOME/.config" DEFAULT_BROWSER="$WORK/bin/browser" PATH="$WORK/bin:$PATH" \
-    exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
+  (cd "$1" &&
+    QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --use-fake-device-for-media-stream" \
+      HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
+      XDG_CONFIG_HOME="$WEB_HOME/.config" DEFAULT_BROWSER="$WORK/bin/browser" PATH="$WORK/bin:$PATH" \
+      exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
   CLIENT_PID=$!
   CLIENT_PIDS+=("$CLIENT_PID")
 }

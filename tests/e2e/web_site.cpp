@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     res.set_content(std::string(4096, 'x'), "application/octet-stream");
   });
 
-  // The library's default adds SO_REUSEPORT, with which the bind fails while the
-  // connections of a service that just ended on the port linger in TIME_WAIT.
+  // As the demo service: a quick restart on the port is allowed, a second listener is not.
+  // The library's default (SO_REUSEPORT alone) would leave the port unusable for the
+  // next test while its closed connections linger.
   server.set_socket_options([](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));

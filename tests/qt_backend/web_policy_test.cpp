@@ -177,7 +177,8 @@ TEST(WebPolicy, NewWindowsOpenInTheBrowserFromAClickForWebAddressesOnly) {
   for (int top : {40, 80, 0, 120}) f.click(QPoint(60, top + 15));
   // The clicks that open come last: once they have, the others have been dealt with.
   ASSERT_TRUE(waitFor([&] { return f.browser.opened.size() >= 2; }, 10000));
-  EXPECT_EQ(f.browser.opened, (std::vector<std::string>{"https://example.org/haber?a=1", server.url("/yeni").toString().toStdString()}));
+  const std::vector<std::string> expected{"https://example.org/haber?a=1", server.url("/yeni").toString().toStdString()};
+  EXPECT_EQ(f.browser.opened, expected);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_TRUE(w == &f.window || !w->isVisible()) << "a window appeared: " << w->metaObject()->className();
   }
@@ -193,16 +194,18 @@ TEST(WebPolicy, TheContextMenuOffersNavigationEditingAndTheBrowserOnly) {
   waitForInput(f.view);
   QApplication::clipboard()->setText("yapıştırılan");
 
-  // The entries of the menu a right click at `at` opens, as "text" or "text (off)", and
-  // the menu itself, left open.
-  const auto menuAt = [&](QPoint at, QStringList& entries) -> QMenu* {
+  // The entries of the menu a right click at `at` opens, as "text" or "text (off)"
+  // joined by " | ", and the menu itself, left open.
+  const auto menuAt = [&](QPoint at, std::string& entries) -> QMenu* {
     f.click(at, Qt::RightButton);
     QMenu* menu = nullptr;
     EXPECT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 10000));
     if (!menu) return nullptr;
+    QStringList texts;
     for (QAction* a : menu->actions()) {
-      entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+      texts << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
     }
+    entries = texts.join(" | ").toStdString();
     return menu;
   };
   const auto action = [](QMenu* menu, const QString& text) -> QAction* {
@@ -212,29 +215,29 @@ TEST(WebPolicy, TheContextMenuOffersNavigationEditingAndTheBrowserOnly) {
     return nullptr;
   };
 
-  QStringList onLink;
+  std::string onLink;
   QMenu* menu = menuAt(QPoint(60, 15), onLink);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(onLink.join(" | ").toStdString(), QStringList({"Bağlantıyı tarayıcıda aç", "-", "Geri (off)", "İleri (off)", "Yeniden yükle", "-",
-                                 "Kopyala (off)", "Yapıştır (off)", "Tümünü seç"}).join(" | ").toStdString());
+  EXPECT_EQ(onLink,
+            "Bağlantıyı tarayıcıda aç | - | Geri (off) | İleri (off) | Yeniden yükle | - | "
+            "Kopyala (off) | Yapıştır (off) | Tümünü seç");
   action(menu, "Bağlantıyı tarayıcıda aç")->trigger();
   menu->close();
   EXPECT_EQ(f.browser.opened, std::vector<std::string>{"http://127.0.0.1:9/haber?x=1"});
 
-  QStringList inField;
+  std::string inField;
   menu = menuAt(QPoint(60, 65), inField);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(inField.join(" | ").toStdString(), QStringList({"Geri (off)", "İleri (off)", "Yeniden yükle", "-", "Kopyala (off)", "Yapıştır",
-                                  "Tümünü seç (off)"}).join(" | ").toStdString());
+  EXPECT_EQ(inField, "Geri (off) | İleri (off) | Yeniden yükle | - | Kopyala (off) | Yapıştır | Tümünü seç (off)");
   action(menu, "Yapıştır")->trigger();
   menu->close();
   EXPECT_TRUE(waitFor([&] { return f.evaluate("document.getElementById('field').value") == "yapıştırılan"; }));
 
   for (QPoint at : {QPoint(300, 250), QPoint(60, 165)}) {  // plain text, a link of another scheme
-    QStringList entries;
+    std::string entries;
     menu = menuAt(at, entries);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entries.first(), "Geri (off)");
+    EXPECT_TRUE(entries.starts_with("Geri (off) |")) << entries;
     menu->close();
   }
   EXPECT_EQ(f.browser.opened.size(), 1u);
@@ -299,7 +302,8 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
   };
   const Exit exits[] = {
       {"Escape", [](QWidget* w) { QTest::keyClick(w->windowHandle(), Qt::Key_Escape); }},
-      {"the page's exit", [view](QWidget*) { QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50)); }},
+      {"the page's exit",
+       [view](QWidget*) { QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50)); }},
       {"closing the window", [](QWidget* w) { w->close(); }},
   };
   for (const Exit& exit : exits) {

@@ -87,12 +87,18 @@ LiveChannel::LiveChannel(EncoderCommand command, std::chrono::milliseconds idle,
 
 LiveChannel::~LiveChannel()
 {
+    close();
+}
+
+void LiveChannel::close()
+{
     {
         std::lock_guard lock(mutex_);
         ending_ = true;
     }
     changed_.notify_all();
-    supervisor_.join();
+    if (supervisor_.joinable())
+        supervisor_.join();
 }
 
 std::optional<std::string> LiveChannel::playlist(std::chrono::milliseconds wait)
@@ -101,6 +107,8 @@ std::optional<std::string> LiveChannel::playlist(std::chrono::milliseconds wait)
     for (;;) {
         {
             std::lock_guard lock(mutex_);
+            if (ending_)
+                return std::nullopt;
             lastRequest_ = std::chrono::steady_clock::now();
             if (encoder_ > 0) {
                 if (auto text = readFile(dir_ / kPlaylist))

@@ -52,8 +52,12 @@ public:
     LiveChannel(const LiveChannel &) = delete;
     LiveChannel &operator=(const LiveChannel &) = delete;
 
+    // Stops the encoder for good and removes its files; from then on the channel
+    // answers nothing. The destructor does this too.
+    void close();
+
     // The playlist's text, starting the encoder if it is not running and waiting up to
-    // `wait` for its first playlist. Nullopt when none came in time.
+    // `wait` for its first playlist. Nullopt when none came in time, or once closed.
     std::optional<std::string> playlist(std::chrono::milliseconds wait);
 
     // The bytes of a segment of the running encoder, if it has it.

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // A stand-in encoder: writes a playlist and a segment into its directory, then waits
-// for its signal (or, with "once", ends by itself).
+// for its signal (or, with "once", ends by itself; with "never", writes nothing).
 class FakeEncoder {
 public:
     FakeEncoder()
@@ -28,6 +28,7 @@ public:
             throw std::runtime_error("mkdtemp");
         dir_ = dir;
         std::ofstream(dir_ / "encoder") << "#!/bin/sh\n"
+                                           "[ \"$1\" = never ] && exec sleep 600\n"
                                            "printf '#EXTM3U\\nseg00000.ts\\n' > canli.m3u8\n"
                                            "echo segment > seg00000.ts\n"
                                            "[ \"$1\" = once ] && exit 3\n"
@@ -158,6 +159,25 @@ TEST(LiveChannel, AnEncoderThatEndsByItselfIsCleanedUpAndStartedAgain)
     EXPECT_TRUE(within(2s, [&] { return !fs::exists(dir); }));
     ASSERT_TRUE(channel.playlist(10s));
     EXPECT_NE(log.started().first, pid);
+}
+
+TEST(LiveChannel, ClosingAnswersAWaitingRequestAtOnceAndStopsTheEncoder)
+{
+    FakeEncoder fake;
+    Log log;
+    demo::LiveChannel channel(fake.command({"never"}), 30s, std::ref(log));
+    std::optional<std::string> answer = "not yet";
+    std::thread viewer([&] { answer = channel.playlist(60s); });
+    ASSERT_TRUE(within(5s, [&] { return log.started().first > 0; })) << log.all();
+    const auto [pid, dir] = log.started();
+    const auto before = std::chrono::steady_clock::now();
+    channel.close();
+    viewer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "the waiting request held the service up";
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_FALSE(running(pid));
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_EQ(channel.playlist(1s), std::nullopt) << "a closed channel started again";
 }
 
 TEST(LiveChannel, TheEncoderDiesWithAKilledService)

@@ -61,7 +61,11 @@ int main(int argc, char **argv)
     demo::ServiceOptions options = *parsed;
     if (options.webDir.empty()) {
         std::error_code ec;
-        options.webDir = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "web").string();
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec)
+            std::cerr << program << ": cannot tell where this program is (" << ec.message()
+                      << "): looking for hls.min.js in ./web\n";
+        options.webDir = (self.parent_path() / "web").string();
     }
 
     // SIGINT/SIGTERM are taken by a waiting thread rather than a handler, so
@@ -207,6 +211,9 @@ int main(int argc, char **argv)
         int sig = 0;
         sigwait(&stopSignals, &sig);
         signalled = true;
+        // First the encoder, which may hold a request for the playlist waiting.
+        if (channel)
+            channel->close();
         // stop() only acts on a running server; a signal that arrives just
         // before listening has begun must still end it.
         while (!server.is_running() && !listenDone)

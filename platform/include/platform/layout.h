@@ -37,6 +37,9 @@ struct ControlSpec {
   int interval = 0;     // timers, milliseconds
   bool enabled = false; // timers
   int tabIndex = -1;
+  // Browser: a page that cannot be reached is tried again until it loads. For the views
+  // of the service's own pages (TV, chat); the others only say it cannot be reached.
+  bool retryUnreachable = false;
 };
 
 enum class BorderStyle { None, FixedDialog };

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The TV view's page process killed 20 times in a row, each time as soon as the page is
+# back: the view reloads the page by itself every time, at once for the first deaths and
+# then, in what is now a crash loop, after waits that double from 5 s up to 60 s. The
+# main window, the tray icon, the news poll and the data files carry on untouched.
+source "$(dirname "$0")/lib.sh"
+
+DEATHS=20
+# The least wait before each reload, in seconds: the first three deaths come back at
+# once, later ones within the same crash loop wait 5, 10, 20, 40, then 60 s each.
+least_wait() {
+  local death=$1
+  if [ "$death" -le 3 ]; then echo 1; return; fi
+  local wait=5 step
+  for ((step = 4; step < death; step++)); do wait=$((wait * 2)); done
+  [ "$wait" -gt 60 ] && wait=60
+  echo "$wait"
+}
+
+# No news: no notifier page, whose process could be taken for the TV page's.
+: >"$WORK/empty.txt"
+start_service --news-file "$WORK/empty.txt"
+home="$WORK/home"
+mkdir "$home"
+start_client "$home"
+id=$(window_named "SuvraTV Zezi") || fail "no main window"
+wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"
+# The update check opens ayarlar.svr about five seconds after start-up.
+wait_for 20 test -f "$home/ayarlar.svr" || fail "no ayarlar.svr"
+sleep 1
+files_sum() { md5sum "$home/kayit.svr" "$home/ayarlar.svr"; }
+files_before=$(files_sum)
+polls_before=$(requests_for /tvupdate/tvupdate.txt)
+started=$SECONDS
+
+# The page processes are forked by the web engine's zygote, a child of the client: the
+# client's grandchildren. At start-up the TV page is the only page loaded, and its
+# process the first to start; after a reload, the page is in the process that appeared.
+page_processes() {
+  local parent
+  for parent in $(pgrep -P "$CLIENT_PID"); do pgrep -P "$parent" || true; done
+}
+start_tick() { awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null; }
+oldest_page_process() {
+  local pid
+  for pid in $(page_processes); do echo "$(start_tick "$pid") $pid"; done | sort -n | awk 'NR == 1 { print $2 }'
+}
+# A page process that was not there before (the list in $1), and is running.
+new_page_process() {
+  local pid
+  for pid in $(page_processes); do
+    case " $1 " in *" $pid "*) continue ;; esac
+    kill -0 "$pid" 2>/dev/null && echo "$pid" && return 0
+  done
+  return 1
+}
+
+wait_for 10 oldest_page_process || fail "no page process"
+tv=$(oldest_page_process)
+page_back() { tv=$(new_page_process "$before"); }
+# Whether $1 seconds is at least $2 seconds, less the log's polling step.
+at_least() { awk -v got="$1" -v least="$2" 'BEGIN { exit !(got >= least - 0.3) }'; }
+
+waits=()
+for death in $(seq 1 "$DEATHS"); do
+  before=" $(page_processes | tr '\n' ' ') "
+  requests=$(requests_for /program/tv.php)
+  kill -KILL "$tv"
+  killed=$EPOCHREALTIME
+  wait_for 120 requested /program/tv.php $((requests + 1)) ||
+    fail "death $death: the TV page was not requested again"
+  back=$EPOCHREALTIME
+  wait=$(awk -v a="$killed" -v b="$back" 'BEGIN { printf "%.2f", b - a }')
+  waits+=("$wait")
+  tv=""
+  wait_for 30 page_back || fail "death $death: no page process for the TV page"
+  kill -0 "$CLIENT_PID" 2>/dev/null || fail "death $death: the client ended"
+  xdotool search --onlyvisible --name "^SuvraTV Zezi\$" >/dev/null || fail "death $death: the main window is gone"
+  least=$(least_wait "$death")
+  # Lower bounds only: a loaded machine makes every wait longer, never shorter.
+  at_least "$wait" "$least" || fail "death $death: reloaded after ${wait} s, sooner than ${least} s"
+  echo "death $death: page requested again after ${wait} s (least ${least} s)"
+done
+elapsed=$((SECONDS - started))
+
+# The first deaths come back within about two seconds; allow a loaded machine.
+for death in 1 2 3; do
+  at_least "${waits[death - 1]}" 10 && fail "death $death took ${waits[death - 1]} s to come back"
+done
+# The page is alive: its process stays up.
+sleep 3
+kill -0 "$tv" 2>/dev/null || fail "the TV page's process did not stay up after the last reload"
+[ "$(requests_for /program/tv.php)" = $((DEATHS + 1)) ] ||
+  fail "the TV page was requested $(requests_for /program/tv.php) times, not $((DEATHS + 1))"
+[ "$(files_sum)" = "$files_before" ] || fail "kayit.svr or ayarlar.svr changed"
+# The news poll runs every 65.5 s throughout.
+polls=$(($(requests_for /tvupdate/tvupdate.txt) - polls_before))
+[ "$polls" -ge $((elapsed * 10 / 655 - 1)) ] || fail "only $polls news polls in $elapsed s"
+tray_icon_position >/dev/null || fail "the tray icon is gone"
+echo "page_crash: $DEATHS deaths survived in $elapsed s, $polls news polls meanwhile"
+
+close_window "$id"
+wait_for 10 client_exited || fail "the client did not end when its window was closed"
+wait "$CLIENT_PID" && status=0 || status=$?
+[ "$status" = 0 ] || fail "the client ended with status $status"
+CLIENT_PID=""
+echo "page_crash: ok"

@@ -1,0 +1,239 @@
+// Web views through faults of their page's process and of the service: the back-off
+// schedules, and views that come back by themselves or show the client's notice.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "support.h"
+#include "web/backoff.h"
+
+using namespace qtest_support;
+using plat::qt::web::CrashBackoff;
+using plat::qt::web::unreachableRetryDelay;
+using std::chrono::seconds;
+
+namespace {
+
+// A loopback service whose pages answer 503 (with a body, as a busy server does)
+// until told otherwise, and that counts the requests for each path.
+class FlakyServer {
+ public:
+  FlakyServer() {
+    server_.Get("/empty503", [this](const httplib::Request& req, httplib::Response& res) {
+      count(req.path);
+      res.status = 503;
+    });
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      count(req.path);
+      if (down_) {
+        res.status = 503;
+        res.set_content("<html><body>Bakımdayız</body></html>", "text/html; charset=utf-8");
+        return;
+      }
+      res.set_content("<html><head><title>Yayın</title></head><body>canlı</body></html>", "text/html; charset=utf-8");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~FlakyServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void setDown(bool down) { down_ = down; }
+  int requests(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return requests_[path];
+  }
+
+ private:
+  void count(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    ++requests_[path];
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> down_{true};
+  std::mutex mutex_;
+  std::map<std::string, int> requests_;
+};
+
+// An address where nothing listens: a port bound and let go again.
+std::string refusedUrl() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+  ::close(fd);
+  EXPECT_TRUE(bound);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+QString pageText(QWebEngineView* view) {
+  QString text;
+  bool done = false;
+  view->page()->toPlainText([&](const QString& t) {
+    text = t;
+    done = true;
+  });
+  waitFor([&] { return done; }, 5000);
+  return text;
+}
+
+bool shows(QWebEngineView* view, const QString& words) { return pageText(view).contains(words); }
+
+QWebEngineView* browser(TestForm& form, const std::string& name) {
+  return qobject_cast<QWebEngineView*>(form.widget(name));
+}
+
+}  // namespace
+
+TEST(WebRecoverySchedule, AnUnreachablePageIsTriedAgainAfterDoublingWaitsOfAtMostAMinute) {
+  const int expected[] = {5, 10, 20, 40, 60, 60, 60};
+  for (int failures = 1; failures <= 7; ++failures) {
+    EXPECT_EQ(unreachableRetryDelay(failures), seconds(expected[failures - 1])) << failures << " failures";
+  }
+}
+
+TEST(WebRecoverySchedule, ADeadPageComesBackAtOnceUntilItDiesInALoop) {
+  // Each death comes `alive` seconds after the page came back (after the last wait).
+  struct Death {
+    int alive;
+    int wait;
+  };
+  const struct {
+    const char* name;
+    std::vector<Death> deaths;
+  } cases[] = {
+      {"a crash loop is held back, up to a minute",
+       {{0, 1}, {2, 1}, {2, 1}, {2, 5}, {2, 10}, {2, 20}, {2, 40}, {2, 60}, {2, 60}, {2, 60}}},
+      {"deaths more than a minute apart always come back at once", {{0, 1}, {70, 1}, {61, 1}, {90, 1}, {65, 1}}},
+      {"three deaths spread over more than a minute do not count as a loop",
+       {{0, 1}, {25, 1}, {25, 1}, {25, 1}, {25, 1}}},
+      {"a page that lives a minute after a loop starts afresh",
+       {{0, 1}, {1, 1}, {1, 1}, {1, 5}, {1, 10}, {60, 1}, {1, 1}, {1, 1}, {1, 5}}},
+      {"a page that keeps dying within the minute stays held back",
+       {{0, 1}, {1, 1}, {1, 1}, {1, 5}, {1, 10}, {1, 20}, {1, 40}, {1, 60}, {59, 60}, {59, 60}}},
+  };
+  for (const auto& c : cases) {
+    CrashBackoff backoff;
+    auto now = CrashBackoff::Clock::time_point() + std::chrono::hours(1);
+    int number = 0;
+    for (const Death& death : c.deaths) {
+      now += seconds(death.alive);
+      const auto wait = backoff.delayAfterDeath(now);
+      EXPECT_EQ(wait, seconds(death.wait)) << c.name << ", death " << ++number;
+      now += wait;
+    }
+  }
+}
+
+TEST(WebRecovery, ATvViewShowsTheNoticeAndLoadsItsPageByItselfOnceTheServiceAnswers) {
+  FlakyServer server;
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
+  plat::ControlSpec tv = control("Tv", plat::ControlKind::Browser, 0, 0, 400, 300);
+  tv.retryUnreachable = true;
+  spec.controls.push_back(tv);
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  QWebEngineView* view = browser(form, "Tv");
+
+  form.control("Tv").navigate(server.url("/program/tv.php"));
+  ASSERT_TRUE(waitFor([&] { return shows(view, "5 saniye sonra yeniden denenecek"); }, 20000))
+      << pageText(view).toStdString();
+  EXPECT_TRUE(shows(view, "SuvraTV hizmetine şu anda ulaşılamıyor."));
+  EXPECT_EQ(server.requests("/program/tv.php"), 1);
+
+  // Still down at the second try, 5 s later: the next wait is 10 s.
+  ASSERT_TRUE(waitFor([&] { return server.requests("/program/tv.php") == 2; }, 15000));
+  ASSERT_TRUE(waitFor([&] { return shows(view, "10 saniye sonra yeniden denenecek"); }, 5000));
+  server.setDown(false);
+  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
+  EXPECT_EQ(server.requests("/program/tv.php"), 3);
+  EXPECT_TRUE(shows(view, "canlı"));
+
+  // A page that loaded is left alone, whatever the service does next.
+  server.setDown(true);
+  QTest::qWait(6000);
+  EXPECT_EQ(server.requests("/program/tv.php"), 3);
+  EXPECT_EQ(view->title(), "Yayın");
+}
+
+TEST(WebRecovery, OtherViewsOnlyShowTheNotice) {
+  FlakyServer server;
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 600, 200);
+  const struct {
+    const char* control;
+    std::string url;
+  } cases[] = {
+      {"busy", server.url("/haber/1")},
+      {"busyWithoutBody", server.url("/empty503")},
+      {"refused", refusedUrl()},
+      {"noName", "http://suvratv.invalid/"},
+  };
+  int left = 0;
+  for (const auto& c : cases) {
+    spec.controls.push_back(control(c.control, plat::ControlKind::Browser, left, 0, 150, 200));
+    left += 150;
+  }
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  for (const auto& c : cases) form.control(c.control).navigate(c.url);
+
+  for (const auto& c : cases) {
+    QWebEngineView* view = browser(form, c.control);
+    EXPECT_TRUE(waitFor([&] { return shows(view, "Lütfen daha sonra yeniden deneyin."); }, 20000))
+        << c.control << ": " << pageText(view).toStdString();
+    EXPECT_FALSE(shows(view, "saniye")) << c.control;
+  }
+  // No second try, not even after the TV view's first wait.
+  QTest::qWait(6000);
+  EXPECT_EQ(server.requests("/haber/1"), 1);
+  EXPECT_EQ(server.requests("/empty503"), 1);
+}
+
+TEST(WebRecovery, AViewWhosePageProcessIsKilledLoadsItsPageAgain) {
+  FlakyServer server;
+  server.setDown(false);
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
+  spec.controls.push_back(control("link", plat::ControlKind::Browser, 0, 0, 400, 300));
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  QWebEngineView* view = browser(form, "link");
+  form.control("link").navigate(server.url("/haber/1"));
+  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
+
+  for (int death = 1; death <= 3; ++death) {
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    // Back within about a second; a loaded machine may take longer.
+    ASSERT_TRUE(waitFor([&] { return server.requests("/haber/1") == death + 1; }, 15000)) << "death " << death;
+    ASSERT_TRUE(waitFor([&] { return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != pid; }, 15000));
+    EXPECT_TRUE(waitFor([&] { return shows(view, "canlı"); }, 10000)) << "death " << death;
+  }
+}
