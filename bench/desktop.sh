@@ -12,7 +12,7 @@ fi
   --rows "$results/3-startup.md" --rounds "$rounds" >"$results/startup_race.log" 2>&1 ||
   { tail -20 "$results/startup_race.log"; exit 1; }
 "$build/bench/playback_race" --client "$build/suvratv-demo" --web "$build/web" --work "$results/playback" \
-  --rows "$results/6-playback.md" --gpu-path "${playback[@]}" >"$results/playback_race.log" 2>&1 ||
+  --rows "$results/6-playback.md" --bare "$build/bench/bare_view" --gpu-path "${playback[@]}" >"$results/playback_race.log" 2>&1 ||
   { tail -20 "$results/playback_race.log"; exit 1; }
 "$build/bench/settings_open" "$results/4-settings.md" >"$results/settings_open.log" 2>&1 ||
   { tail -20 "$results/settings_open.log"; exit 1; }

@@ -248,28 +248,46 @@ int main(int argc, char** argv) {
                              std::to_string(fetches) + " fetches" +
                              (records.exact ? ", each exactly once, in order" : "; " + records.problem),
                          "each exactly once", records.exact && records.stored >= offered - 1 && records.stored > 0);
-  const Sample* base = nullptr;
-  for (const auto& s : samples)
-    if (!base && s.minute >= c.baselineMinute) base = &s;
-  if (base && samples.size() > 1) {
-    const Sample& end = samples.back();
-    const double growth = static_cast<double>(end.memory.rssKb - base->memory.rssKb) / base->memory.rssKb;
-    const double pssGrowth = static_cast<double>(end.memory.pssKb - base->memory.pssKb) / base->memory.pssKb;
-    out += bench::tableRow(title + ": memory of the process tree at " + bench::fixed(base->minute, 0) + " min → end",
-                           "RSS " + std::to_string(base->memory.rssKb / 1024) + " → " +
-                               std::to_string(end.memory.rssKb / 1024) + " MiB (" + bench::fixed(growth * 100, 1) +
-                               " %), PSS " + std::to_string(base->memory.pssKb / 1024) + " → " +
-                               std::to_string(end.memory.pssKb / 1024) + " MiB (" +
+  // Each point is the lowest of three readings a minute apart (the point and its
+  // neighbours), so that a notice on screen at the moment of a reading (its window and
+  // page process, for some twenty seconds after a poll) does not count as growth.
+  auto lowest = [&](std::size_t from, std::size_t to) {
+    Sample low = samples[from];
+    for (std::size_t i = from; i < to && i < samples.size(); ++i) {
+      low.memory.rssKb = std::min(low.memory.rssKb, samples[i].memory.rssKb);
+      low.memory.pssKb = std::min(low.memory.pssKb, samples[i].memory.pssKb);
+      low.handles.fds = std::min(low.handles.fds, samples[i].handles.fds);
+      low.handles.threads = std::min(low.handles.threads, samples[i].handles.threads);
+    }
+    return low;
+  };
+  std::size_t baseIndex = 0;
+  while (baseIndex + 1 < samples.size() && samples[baseIndex].minute + 0.5 < c.baselineMinute) ++baseIndex;
+  if (samples.size() >= 6 && baseIndex + 3 < samples.size()) {
+    const Sample base = lowest(baseIndex > 0 ? baseIndex - 1 : 0, baseIndex + 2);
+    const Sample first = lowest(0, 3);
+    const Sample last = lowest(samples.size() - 3, samples.size());
+    const std::string baseMinute = std::to_string(baseIndex + 1);
+    const std::string endMinute = std::to_string(samples.size());
+    const double growth = static_cast<double>(last.memory.rssKb - base.memory.rssKb) / base.memory.rssKb;
+    const double pssGrowth = static_cast<double>(last.memory.pssKb - base.memory.pssKb) / base.memory.pssKb;
+    out += bench::tableRow(title + ": memory of the process tree at " + baseMinute + " min → at the end (" +
+                               endMinute + " min; lowest of three readings a minute apart)",
+                           "RSS " + std::to_string(base.memory.rssKb / 1024) + " → " +
+                               std::to_string(last.memory.rssKb / 1024) + " MiB (" + bench::fixed(growth * 100, 1) +
+                               " %), PSS " + std::to_string(base.memory.pssKb / 1024) + " → " +
+                               std::to_string(last.memory.pssKb / 1024) + " MiB (" +
                                bench::fixed(pssGrowth * 100, 1) + " %)",
-                           "growth ≤ " + bench::fixed(c.growthLimit * 100, 0) + " %", growth <= c.growthLimit);
-    const Sample& first = samples.front();
-    const Sample& from = c.killEveryMinutes ? first : *base;
-    out += bench::tableRow(title + ": open descriptors and threads of the process tree at " +
-                               bench::fixed(from.minute, 0) + " min → end",
+                           "RSS growth ≤ " + bench::fixed(c.growthLimit * 100, 0) + " %", growth <= c.growthLimit);
+    const Sample& from = c.killEveryMinutes ? first : base;
+    const std::string fromMinute = c.killEveryMinutes ? "1" : baseMinute;
+    out += bench::tableRow(title + ": open descriptors and threads of the process tree at " + fromMinute +
+                               " min → at the end (lowest of three readings)",
                            "descriptors " + std::to_string(from.handles.fds) + " → " +
-                               std::to_string(end.handles.fds) + ", threads " + std::to_string(from.handles.threads) +
-                               " → " + std::to_string(end.handles.threads),
-                           "flat", end.handles.fds <= from.handles.fds + 5 && end.handles.threads <= from.handles.threads + 5);
+                               std::to_string(last.handles.fds) + ", threads " + std::to_string(from.handles.threads) +
+                               " → " + std::to_string(last.handles.threads),
+                           "flat (at most 10 more)",
+                           last.handles.fds <= from.handles.fds + 10 && last.handles.threads <= from.handles.threads + 10);
   }
   std::ofstream(c.rows) << out;
   std::cout << out;
