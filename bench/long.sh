@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?usage: long.sh watch|soak BUILD_DIR MINUTES}
 build=$(cd "${2:?usage: long.sh watch|soak BUILD_DIR MINUTES}" && pwd)
 minutes=${3:?usage: long.sh watch|soak BUILD_DIR MINUTES}
-results="$build/bench-results/$kind"
+# Apart from make bench's results, which each run of make bench clears.
+results="$build/long-results/$kind"
 rm -rf "$results"
 mkdir -p "$results"
 
