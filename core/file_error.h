@@ -10,6 +10,8 @@ namespace core {
 class FileError : public std::runtime_error {
  public:
   FileError(const std::string& action, const std::string& path, int error);
+  // With the reason in words where the system's text for the error would mislead.
+  FileError(const std::string& action, const std::string& path, int error, const std::string& reason);
   int error() const { return error_; }
   bool notFound() const;
 

@@ -1,13 +1,8 @@
 #include "core/message_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
-#include "core/file_error.h"
 #include "core/record_file.h"
 
 namespace core {
@@ -15,11 +10,6 @@ namespace core {
 namespace {
 
 constexpr std::string_view kProductName = "SuvraTV Zezi";
-
-struct ClosingFd {
-  int fd;
-  ~ClosingFd() { ::close(fd); }
-};
 
 }  // namespace
 
@@ -54,22 +44,18 @@ void MessageStore::readRecords(long first, const std::function<void(long n)>& vi
   constexpr std::size_t kSize = MessageRecord::kSize;
   // Opening it as a record file first finishes a write that a killed process left
   // unfinished, so that the bytes read below are the store's.
-  const long last = static_cast<long>(RecordFile(m_.MessageFileName, kSize).lengthBytes() / kSize);
+  const RecordFile file(m_.MessageFileName, kSize);
+  const long last = static_cast<long>(file.lengthBytes() / kSize);
   first = std::max(first, 1L);
   if (first > last) return;
-  const int fd = ::open(m_.MessageFileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError("açılamadı", m_.MessageFileName, errno);
-  const ClosingFd closing{fd};
 
   constexpr long kRecordsPerRead = 256;
   std::vector<char> chunk(kRecordsPerRead * kSize);
   for (long n = first; n <= last;) {
     const std::size_t want = static_cast<std::size_t>(std::min(kRecordsPerRead, last - n + 1)) * kSize;
-    const ssize_t got = ::pread(fd, chunk.data(), want, static_cast<off_t>(n - 1) * static_cast<off_t>(kSize));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw FileError("okunamadı", m_.MessageFileName, errno);
+    const std::size_t got = file.readAt(static_cast<std::uint64_t>(n - 1) * kSize, chunk.data(), want);
     // A file cut short meanwhile ends the records.
-    const long whole = static_cast<long>(static_cast<std::size_t>(got) / kSize);
+    const long whole = static_cast<long>(got / kSize);
     if (whole == 0) return;
     for (long i = 0; i < whole; ++i, ++n) {
       m_.MessageBuffer.decodeFrom(chunk.data() + i * kSize);
@@ -77,6 +63,8 @@ void MessageStore::readRecords(long first, const std::function<void(long n)>& vi
     }
   }
 }
+
+StoreStamp MessageStore::stamp() const { return RecordFile(m_.MessageFileName, MessageRecord::kSize).stamp(); }
 
 void MessageStore::writeRecord(long n) {
   RecordFile file(m_.MessageFileName, MessageRecord::kSize);

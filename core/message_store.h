@@ -3,6 +3,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/file_stamp.h"
 #include "core/module1.h"
 
 namespace core {
@@ -22,6 +23,8 @@ class MessageStore {
   // each goes into MessageBuffer, then to visit. Cheaper than readRecord one by one,
   // which opens the file for every record.
   void readRecords(long first, const std::function<void(long n)>& visit);
+  // The store file and its journal as they are now, once any unfinished write is done.
+  StoreStamp stamp() const;
   void writeRecord(long n);
   // Stores MessageKey, MessageTitle, the given link, MessageText and "Yeni" as the record
   // after the last whole one (count taken just before).

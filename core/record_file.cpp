@@ -6,15 +6,39 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
+#include "core/disk_calls.h"
 #include "core/file_error.h"
 #include "core/record_journal.h"
 
 namespace core {
 
+namespace {
+
+// Opens the data file, creating it when missing. O_NONBLOCK keeps the opening of a FIFO
+// or a device from waiting; such a file is then refused, as no record can be read from
+// or written to it by number.
+int openRegular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) throw FileError("açılamadı", path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw FileError("açılamadı", path, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileError("açılamadı", path, EINVAL, "normal bir dosya değil");
+  }
+  return fd;
+}
+
+}  // namespace
+
 RecordFile::RecordFile(const std::string& path, std::size_t recordLength)
-    : path_(path), length_(recordLength), fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-  if (fd_ < 0) throw FileError("açılamadı", path_, errno);
+    : path_(path), length_(recordLength), fd_(openRegular(path)) {
   try {
     finishInterruptedWrite();
   } catch (...) {
@@ -35,14 +59,33 @@ double RecordFile::recordCount() const {
   return static_cast<double>(lengthBytes()) / static_cast<double>(length_);
 }
 
+StoreStamp RecordFile::stamp() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw FileError("okunamadı", path_, errno);
+  return StoreStamp{stampOf(st), RecordJournal::stamp(path_)};
+}
+
+std::optional<off_t> RecordFile::offsetOf(long n) const {
+  off_t offset = 0, end = 0;
+  if (n < 1 || __builtin_mul_overflow(static_cast<off_t>(n - 1), static_cast<off_t>(length_), &offset) ||
+      __builtin_add_overflow(offset, static_cast<off_t>(length_), &end)) {
+    return std::nullopt;
+  }
+  return offset;
+}
+
 void RecordFile::read(long n, char* out) const {
   std::memset(out, 0, length_);
-  if (n < 1) return;
-  const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-  if (static_cast<std::uint64_t>(offset) + length_ > lengthBytes()) return;
+  const std::optional<off_t> offset = offsetOf(n);
+  if (!offset || static_cast<std::uint64_t>(*offset) + length_ > lengthBytes()) return;
+  if (readAt(static_cast<std::uint64_t>(*offset), out, length_) < length_) std::memset(out, 0, length_);
+}
+
+std::size_t RecordFile::readAt(std::uint64_t offset, char* out, std::size_t size) const {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - size) return 0;
   std::size_t done = 0;
-  while (done < length_) {
-    const ssize_t got = ::pread(fd_, out + done, length_ - done, offset + static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t got = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       throw FileError("okunamadı", path_, errno);
@@ -50,32 +93,32 @@ void RecordFile::read(long n, char* out) const {
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
-  if (done < length_) std::memset(out, 0, length_);
+  return done;
 }
 
-void RecordFile::writeInPlace(long n, const char* data) {
-  const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-  std::size_t done = 0;
-  while (done < length_) {
-    const ssize_t put = ::pwrite(fd_, data + done, length_ - done, offset + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw FileError("yazılamadı", path_, errno);
-    }
-    done += static_cast<std::size_t>(put);
-  }
+void RecordFile::writeInPlace(off_t offset, const char* data) {
+  if (!disk::writeAll(fd_, data, length_, offset, path_)) throw FileError("yazılamadı", path_, errno);
 }
 
+// The order matters for a power cut: the journal is on the disk (RecordJournal::begin)
+// before the record is written in place, and the record is before the journal goes.
 void RecordFile::write(long n, const char* data) {
   if (n < 1) throw FileError("yazılamadı", path_, EINVAL);
+  const std::optional<off_t> offset = offsetOf(n);
+  if (!offset) throw FileError("yazılamadı", path_, EFBIG);
   std::optional<RecordJournal> journal = RecordJournal::begin(path_, n, data, length_);
-  writeInPlace(n, data);
+  writeInPlace(*offset, data);
+  // A record that may not be on the disk keeps its journal, for the next opening.
+  if (disk::syncData(fd_, path_) != 0) throw FileError("yazılamadı", path_, errno);
   if (journal) journal->finish();
 }
 
 void RecordFile::finishInterruptedWrite() {
-  if (std::optional<JournalEntry> entry = RecordJournal::pending(path_, length_))
-    writeInPlace(entry->record, entry->bytes.data());
+  const std::optional<JournalEntry> entry = RecordJournal::pending(path_, length_, lengthBytes());
+  if (const std::optional<off_t> offset = entry ? offsetOf(entry->record) : std::nullopt) {
+    writeInPlace(*offset, entry->bytes.data());
+    if (disk::syncData(fd_, path_) != 0) throw FileError("yazılamadı", path_, errno);
+  }
   RecordJournal::discard(path_);
 }
 

@@ -1,11 +1,13 @@
 #include "core/record_journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#include "core/disk_calls.h"
 
 namespace core {
 
@@ -34,6 +36,20 @@ std::uint64_t checksum(const char* data, std::size_t size) {
   return hash;
 }
 
+// Opens the journal without following a symbolic link and without waiting on a FIFO, and
+// keeps it only if it is a regular file with no other name, so that neither another
+// file's bytes are taken for a journal nor emptying it empties another file. -1 otherwise.
+int openJournal(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string journalPath(const std::string& dataPath) { return dataPath + ".journal"; }
@@ -48,17 +64,18 @@ std::optional<RecordJournal> RecordJournal::begin(const std::string& dataPath, l
   if (content.size() > kMostBytes) return std::nullopt;
 
   const std::string path = journalPath(dataPath);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = openJournal(path, O_WRONLY | O_CREAT);
   if (fd < 0) return std::nullopt;
-  ssize_t put;
-  do {
-    put = ::write(fd, content.data(), content.size());
-  } while (put < 0 && errno == EINTR);
-  if (put != static_cast<ssize_t>(content.size())) {
+  if (disk::truncate(fd, 0, path) != 0 || !disk::writeAll(fd, content.data(), content.size(), 0, path) ||
+      disk::syncData(fd, path) != 0) {
     ::ftruncate(fd, 0);
     ::close(fd);
     return std::nullopt;
   }
+  // The journal's name must be on the disk before the record is written in place. A
+  // directory that cannot be flushed (or opened for it) still keeps the journal as the
+  // file system keeps names; it then protects against a killed process as ever.
+  disk::syncDirectoryOf(path);
   return RecordJournal(path, fd);
 }
 
@@ -72,13 +89,14 @@ RecordJournal::~RecordJournal() {
 
 void RecordJournal::finish() {
   // Where the journal cannot be removed, emptying it makes it invalid just the same.
-  if (::unlink(path_.c_str()) != 0) ::ftruncate(fd_, 0);
+  if (disk::remove(path_) != 0) disk::truncate(fd_, 0, path_);
   ::close(fd_);
   fd_ = -1;
 }
 
-std::optional<JournalEntry> RecordJournal::pending(const std::string& dataPath, std::size_t length) {
-  const int fd = ::open(journalPath(dataPath).c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<JournalEntry> RecordJournal::pending(const std::string& dataPath, std::size_t length,
+                                                   std::uint64_t dataBytes) {
+  const int fd = openJournal(journalPath(dataPath), O_RDONLY);
   if (fd < 0) return std::nullopt;
   char buffer[kMostBytes + 1];
   ssize_t got;
@@ -91,16 +109,25 @@ std::optional<JournalEntry> RecordJournal::pending(const std::string& dataPath, 
       getU64(buffer + 16) != length || getU64(buffer + kHeader + length) != checksum(buffer, kHeader + length)) {
     return std::nullopt;
   }
-  const auto record = static_cast<long>(getU64(buffer + 8));
-  if (record < 1) return std::nullopt;
-  return JournalEntry{record, std::string(buffer + kHeader, length)};
+  // Every write of ours is to a record within the file or to the one just past its end.
+  const std::uint64_t record = getU64(buffer + 8);
+  if (record < 1 || record > dataBytes / length + 1) return std::nullopt;
+  return JournalEntry{static_cast<long>(record), std::string(buffer + kHeader, length)};
+}
+
+std::optional<FileStamp> RecordJournal::stamp(const std::string& dataPath) {
+  struct stat st {};
+  if (::lstat(journalPath(dataPath).c_str(), &st) != 0) return std::nullopt;
+  return stampOf(st);
 }
 
 void RecordJournal::discard(const std::string& dataPath) {
   const std::string path = journalPath(dataPath);
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd >= 0) ::close(fd);
+  if (disk::remove(path) == 0 || errno == ENOENT) return;
+  const int fd = openJournal(path, O_WRONLY);
+  if (fd < 0) return;
+  disk::truncate(fd, 0, path);
+  ::close(fd);
 }
 
 }  // namespace core

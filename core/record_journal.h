@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "core/file_stamp.h"
 
 namespace core {
 
@@ -12,6 +15,12 @@ namespace core {
 // is written from its start in one piece within one page, which a kill cannot cut, so
 // after a kill either no valid journal exists (the data file was not touched yet) or it
 // holds the whole record, which the next opening of the data file writes again.
+//
+// Against a power cut the steps reach the disk in order: the journal and its name before
+// the record is written in place, the record before the journal is removed (see
+// RecordFile::write). A journal path that is not a regular file of our own (a symbolic
+// link, a FIFO, a device, a second name of another file) is never read or written
+// through.
 struct JournalEntry {
   long record = 0;
   std::string bytes;
@@ -32,8 +41,14 @@ class RecordJournal {
   // The data file holds the record now: the journal goes away.
   void finish();
 
-  // A whole, valid journal of a record of the given length left by a killed process.
-  static std::optional<JournalEntry> pending(const std::string& dataPath, std::size_t length);
+  // A whole, valid journal of a record of the given length left by a killed process, for
+  // a record within a data file of dataBytes bytes or just past its end. Any other record
+  // number cannot come from a write of ours (a corrupt or forged journal) and gives
+  // nothing.
+  static std::optional<JournalEntry> pending(const std::string& dataPath, std::size_t length,
+                                             std::uint64_t dataBytes);
+  // What lies at the journal's path, without following a link; nothing when nothing does.
+  static std::optional<FileStamp> stamp(const std::string& dataPath);
   // Forgets a journal whose record has been written again.
   static void discard(const std::string& dataPath);
 

@@ -1,8 +1,12 @@
 // Arbitrary bytes as the two data files: every record decodes and encodes back to the
 // same bytes, shows as valid UTF-8, and the store operations leave every whole record
-// they do not write exactly as it was.
+// they do not write exactly as it was. A journal left for any record number is finished
+// only for a record within the store or just past its end, and dropped otherwise.
+#include <algorithm>
+
 #include "core/cp1254.h"
 #include "core/message_store.h"
+#include "core/record_journal.h"
 #include "core/settings_store.h"
 #include "fuzz_support.h"
 
@@ -70,6 +74,31 @@ void storeOperations(core::Module1& m, const std::string& bytes) {
   require(m.MessageBuffer.State.trimmed() == "Yeni", "the appended record reads back");
 }
 
+void leftJournal(core::Module1& m, const std::string& bytes) {
+  fuzzing::writeFile("kayit.svr", bytes.substr(std::min<std::size_t>(bytes.size(), 8)));
+  std::uint64_t number = 0;
+  for (std::size_t i = 0; i < 8 && i < bytes.size(); ++i) number |= std::uint64_t(std::uint8_t(bytes[i])) << (8 * i);
+  const auto record = static_cast<long>(number);
+  std::string written = bytes;
+  written.resize(kRecord, 'j');
+  // A writer killed after its journal was made and before it was removed.
+  { const auto journal = core::RecordJournal::begin("kayit.svr", record, written.data(), kRecord); }
+
+  const std::string before = fuzzing::readFile("kayit.svr");
+  core::MessageStore(m).recordCount();
+  const std::string after = fuzzing::readFile("kayit.svr");
+  require(!std::filesystem::exists(std::filesystem::symlink_status("kayit.svr.journal")), "the journal is gone");
+  const bool ours = record >= 1 && static_cast<std::uint64_t>(record) <= before.size() / kRecord + 1;
+  if (!ours) {
+    require(after == before, "a journal for a record beyond the store is dropped");
+    return;
+  }
+  const std::size_t at = static_cast<std::size_t>(record - 1) * kRecord;
+  require(after.size() == std::max(before.size(), at + kRecord), "the journal's record is written in place");
+  require(after.compare(at, kRecord, written) == 0, "the journal's record is written whole");
+  require(after.compare(0, at, before, 0, at) == 0, "the records before it stay");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decodeMessageRecords(bytes);
   decodeSettings(m, bytes);
   storeOperations(m, bytes);
+  leftJournal(m, bytes);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "service/news_poll.h"
 
 #include <optional>
+#include <unordered_set>
 
 #include "core/file_error.h"
 #include "core/message_store.h"
@@ -38,20 +39,10 @@ void NewsPoll::readOptions() {
   core::SettingsStore::decodeOption(m.SettingsBuffer.Popup, m.PopupOption);
 }
 
-std::unordered_set<std::string> NewsPoll::storedAmong(const std::vector<std::string>& keys) {
-  const std::unordered_set<std::string_view> wanted(keys.begin(), keys.end());
-  std::unordered_set<std::string> stored;
-  const core::MessageRecord& record = ctx_.m.MessageBuffer;
-  core::MessageStore(ctx_.m).readRecords(1, [&](long) {
-    const std::string_view key = record.Key.trimmed();
-    if (wanted.contains(key)) stored.emplace(key);
-  });
-  return stored;
-}
-
 // An item is stored when any record holds its key, not only the newest one; the store
-// is read once for all the blocks of the text and the keys appended meanwhile are
-// remembered, so a block repeated in the same text is stored once.
+// is read once for all the blocks of the text (and not at all while it is unchanged
+// since the last tick) and the keys appended meanwhile are remembered, so a block
+// repeated in the same text is stored once.
 void NewsPoll::scan(const std::string& text) {
   core::Module1& m = ctx_.m;
   const auto lines = splitLines(text);
@@ -66,10 +57,11 @@ void NewsPoll::scan(const std::string& text) {
   // An unreadable store leaves NewMessageState as it was.
   std::optional<std::unordered_set<std::string>> stored;
   try {
-    stored = storedAmong(keys);
+    stored = storedKeys_.among(keys);
   } catch (const core::FileError&) {
   }
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
+  std::size_t taken = 0;
+  for (std::size_t b = 0; b < blocks.size() && taken < kMostNewItems; ++b) {
     const NewsBlock& block = blocks[b];
     const std::string& key = keys[b];
     if (stored) m.NewMessageState = stored->contains(key) ? 1 : 2;
@@ -78,6 +70,7 @@ void NewsPoll::scan(const std::string& text) {
     m.MessageText = block.text;
     m.MessageKey = block.key;
     m.MessageTitle = block.title;
+    ++taken;
     notifier::raiseNotice(haberci_, core::pageAddress(block.link));
     try {
       core::MessageStore(m).appendMessage(block.link);

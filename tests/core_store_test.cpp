@@ -1,11 +1,18 @@
 // The two data files, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <functional>
+#include <limits>
 #include <vector>
 
+#include "core/disk_calls.h"
 #include "core/file_error.h"
 #include "core/message_store.h"
 #include "core/record_file.h"
+#include "core/record_journal.h"
 #include "core/settings_store.h"
 #include "support/temp_dir.h"
 
@@ -224,6 +231,162 @@ TEST_F(Stores, ANextOpeningFinishesTheWriteAKilledProcessLeftInItsJournal) {
     EXPECT_EQ(readFile("kayit.svr"), c.after) << c.name;
     EXPECT_FALSE(std::filesystem::exists("kayit.svr.journal")) << c.name;
   }
+}
+
+// A journal that passes its checksum but names a record that no write of ours can have
+// been writing is dropped: the file stays as it was, and works on.
+TEST_F(Stores, AJournalNamingARecordBeyondTheFileIsDroppedAndTheFileWorksOn) {
+  const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
+  const std::string appended = record("b", "B", "l", "t", "Yeni");
+  struct Case {
+    std::uint64_t record;
+    bool finished;
+  } cases[] = {
+      {3, true},  // just past the end: an append the kill cut before it touched the file
+      {4, false},
+      {1ull << 32, false},
+      {1ull << 40, false},
+      {(1ull << 63) - 1, false},
+      {1ull << 63, false},
+      {~0ull, false},
+      {0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    writeFile("kayit.svr", two);
+    writeFile("kayit.svr.journal", journalOf(static_cast<long>(c.record), appended));
+    EXPECT_NO_THROW(messages.recordCount());
+    ASSERT_EQ(std::filesystem::file_size("kayit.svr"), (c.finished ? 3u : 2u) * 260);
+    EXPECT_EQ(readFile("kayit.svr"), c.finished ? two + appended : two);
+    EXPECT_FALSE(std::filesystem::exists("kayit.svr.journal"));
+    m.MessageKey = "c";
+    messages.appendMessage("l");
+    EXPECT_EQ(std::filesystem::file_size("kayit.svr"), (c.finished ? 4u : 3u) * 260);
+  }
+
+  const std::string onOff = "on        off       ";
+  for (const std::uint64_t n : {3ull, 1ull << 32, 1ull << 40, 1ull << 63}) {
+    SCOPED_TRACE(n);
+    writeFile("ayarlar.svr", onOff);
+    writeFile("ayarlar.svr.journal", journalOf(static_cast<long>(n), "off       on        "));
+    EXPECT_NO_THROW(settings.read());
+    ASSERT_EQ(std::filesystem::file_size("ayarlar.svr"), 20u);
+    EXPECT_EQ(readFile("ayarlar.svr"), onOff);
+    EXPECT_FALSE(std::filesystem::exists("ayarlar.svr.journal"));
+    settings.write(0, 1);
+    EXPECT_EQ(readFile("ayarlar.svr"), "off       on        ");
+  }
+}
+
+TEST_F(Stores, ARecordNumberWhoseOffsetWouldOverflowIsAnErrorAndReadsAsNulBytes) {
+  writeFile("kayit.svr", kPlaceholder);
+  core::RecordFile file("kayit.svr", 260);
+  std::array<char, 260> bytes;
+  bytes.fill('x');
+  file.read(std::numeric_limits<long>::max(), bytes.data());
+  EXPECT_EQ(std::string(bytes.data(), 260), std::string(260, '\0'));
+  EXPECT_THROW(file.write(std::numeric_limits<long>::max(), bytes.data()), core::FileError);
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder);
+}
+
+// A process that hangs is ended by the alarm, which fails the test.
+class WithinDeadline {
+ public:
+  WithinDeadline() { ::alarm(60); }
+  ~WithinDeadline() { ::alarm(0); }
+};
+
+TEST_F(Stores, AJournalThatIsNotARegularFileOfItsOwnIsNeitherReadNorWrittenThrough) {
+  const WithinDeadline deadline;
+  const std::string victim = "victim's own bytes, longer than nothing";
+  const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
+  auto fifo = [] { ASSERT_EQ(::mkfifo("kayit.svr.journal", 0644), 0); };
+  auto symlink = [] { std::filesystem::create_symlink("victim", "kayit.svr.journal"); };
+  auto hardLink = [] { std::filesystem::create_hard_link("victim", "kayit.svr.journal"); };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {{"a FIFO", fifo}, {"a symbolic link", symlink}, {"a second name of another file", hardLink}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("kayit.svr", two);
+    // A valid journal of another record behind the link must not be taken either.
+    writeFile("victim", journalOf(2, record("x", "X", "l", "t", "Okundu")));
+    const std::string victimBefore = readFile("victim");
+    c.make();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string appended = record("b", "B", "l", "t", "Yeni");
+    EXPECT_FALSE(core::RecordJournal::begin("kayit.svr", 3, appended.data(), 260).has_value()) << "a write goes unprotected";
+    EXPECT_EQ(readFile("victim"), victimBefore);
+
+    messages.recordCount();  // opening the store forgets what lies at the journal's path
+    EXPECT_EQ(readFile("kayit.svr"), two);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("kayit.svr.journal")));
+    m.MessageKey = "b";
+    messages.appendMessage("l");
+    EXPECT_EQ(readFile("victim"), victimBefore);
+    EXPECT_EQ(readFile("kayit.svr").size(), 3u * 260);
+    std::filesystem::remove("victim");
+  }
+}
+
+TEST_F(Stores, ADataFileThatIsAFifoOrADeviceIsAnErrorNamingItNotAWait) {
+  const WithinDeadline deadline;
+  ASSERT_EQ(::mkfifo("kayit.svr", 0644), 0);
+  std::filesystem::create_symlink("/dev/null", "ayarlar.svr");
+  auto expectRefused = [&](const std::function<void()>& step, const std::string& file) {
+    try {
+      step();
+      ADD_FAILURE() << "no error for " << file;
+    } catch (const core::FileError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("\"" + file + "\""), std::string::npos) << what;
+      EXPECT_NE(what.find(dir.path().string()), std::string::npos) << what;
+      EXPECT_NE(what.find("normal bir dosya değil"), std::string::npos) << what;
+    }
+  };
+  expectRefused([&] { messages.ensurePlaceholder(); }, "kayit.svr");
+  expectRefused([&] { messages.readRecords(1, [](long) {}); }, "kayit.svr");
+  expectRefused([&] { messages.markRead(2); }, "kayit.svr");
+  expectRefused([&] { settings.read(); }, "ayarlar.svr");
+  expectRefused([&] { settings.write(1, 1); }, "ayarlar.svr");
+}
+
+// The steps of a write reach the disk so that a power cut at any moment leaves the old
+// record or the new one: the journal and its name first, then the record, then the
+// journal goes. The same when the next opening finishes a write left unfinished.
+TEST_F(Stores, EveryWriteReachesTheDiskInAnOrderThatSurvivesAPowerCut) {
+  using core::disk::Call;
+  using core::disk::Op;
+  messages.ensurePlaceholder();
+  std::vector<Call> calls;
+  core::disk::setObserver([&](const Call& call) { calls.push_back(call); });
+  struct Reset {
+    ~Reset() { core::disk::setObserver(nullptr); }
+  } reset;
+  const std::string journal = "kayit.svr.journal";
+  const std::vector<Call> write = {{Op::Truncate, journal}, {Op::Write, journal},   {Op::Sync, journal},
+                                   {Op::SyncDirectory, "."}, {Op::Write, "kayit.svr"}, {Op::Sync, "kayit.svr"},
+                                   {Op::Remove, journal}};
+  const Call openingForgets{Op::Remove, journal};  // finds no journal: nothing else
+
+  m.MessageKey = "k";
+  messages.appendMessage("l");
+  std::vector<Call> expected = {openingForgets};
+  expected.insert(expected.end(), write.begin(), write.end());
+  EXPECT_EQ(calls, expected) << "append";
+
+  calls.clear();
+  messages.markRead(2);
+  EXPECT_EQ(calls, expected) << "mark read";
+
+  calls.clear();
+  writeFile(journal, journalOf(2, record("k", "", "l", "", "Yeni")));
+  messages.recordCount();
+  EXPECT_EQ(calls, (std::vector<Call>{{Op::Write, "kayit.svr"}, {Op::Sync, "kayit.svr"}, {Op::Remove, journal}}))
+      << "finishing a write left in the journal";
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder + record("k", "", "l", "", "Yeni"));
 }
 
 TEST_F(Stores, ReadingAllRecordsGoesInOrderOverWholeRecordsOnlyAndFinishesAnUnfinishedWriteFirst) {

@@ -1,7 +1,10 @@
 // The regular news poll against a real HTTP server on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "curl_fetch.h"
@@ -36,6 +39,24 @@ const std::string kPlaceholder = record("SuvraTV Zezi", "SuvraTV Zezi", "SuvraTV
 std::string block(std::string_view title, std::string_view link, std::string_view key, std::string_view text) {
   std::string out = "h_update=1\n";
   for (auto line : {title, link, key, text}) (out += line) += '\n';
+  return out;
+}
+
+// A write-ahead journal as a killed writer leaves it: the record it was writing, whole.
+std::string journalOf(long n, const std::string& bytes) {
+  std::string out = "SVRJNL01";
+  auto put = [&out](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  put(static_cast<std::uint64_t>(n));
+  put(bytes.size());
+  out += bytes;
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : out) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  put(hash);
   return out;
 }
 
@@ -245,6 +266,78 @@ TEST_F(Poll, ATickWhileTheLastFetchIsUnderWayIsSkipped) {
   poll();
   EXPECT_EQ(feed.requests(), requestsBefore + 2);
   EXPECT_TRUE(m.SoundOption.is(1));
+}
+
+// A text of very many tiny items, within the size a fetch takes: each tick stores and
+// announces the next 50 of them, in the text's order, so the store grows slowly.
+TEST_F(Poll, ATextOfManyItemsIsTakenFiftyATickInItsOrder) {
+  std::vector<std::string> keys;
+  std::string text;
+  for (int i = 0; i < 50'000; ++i) {
+    keys.push_back(std::to_string(i));
+    text += block("", "", keys.back(), "");
+  }
+  ASSERT_LE(text.size(), limits.maxBodyBytes);
+  feed.serve(text);
+  std::string expected = kPlaceholder;
+  for (std::size_t tick = 1; tick <= 3; ++tick) {
+    poll();
+    for (std::size_t i = (tick - 1) * 50; i < tick * 50; ++i) expected += record(keys[i], "", "", "");
+    ASSERT_EQ(store(), expected) << "tick " << tick;
+    EXPECT_EQ(notices().size(), tick * 50);
+  }
+}
+
+// Between ticks the poll remembers which keys the store holds, as long as the file is
+// the same and unchanged; a change that another program makes, even one that keeps the
+// file's length, is seen at the next tick.
+TEST_F(Poll, AChangeThatAnotherProgramMakesToTheStoreIsSeenAtTheNextTick) {
+  namespace fs = std::filesystem;
+  const std::string held = kPlaceholder + record("k", "T", "http://h/", "x");
+  const std::string other = kPlaceholder + record("z", "T", "http://h/", "x");
+  auto rewriteInPlace = [&] {
+    std::fstream file("kayit.svr", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(260);
+    file.write(other.data() + 260, 260);
+  };
+  struct Case {
+    const char* name;
+    bool settled;  // the store last changed long before the tick that read it
+    std::function<void()> change;
+  } cases[] = {
+      {"a record rewritten in place", true, rewriteInPlace},
+      {"a record rewritten in place, the file's time set back as it was", false,
+       [&] {
+         const auto time = fs::last_write_time("kayit.svr");
+         rewriteInPlace();
+         fs::last_write_time("kayit.svr", time);
+       }},
+      {"another file of the same length and time put in its place", true,
+       [&] {
+         const auto time = fs::last_write_time("kayit.svr");
+         writeFile("new.svr", other);
+         fs::last_write_time("new.svr", time);
+         fs::rename("new.svr", "kayit.svr");
+       }},
+      {"a write that a killed program left in the journal", true,
+       [&] { writeFile("kayit.svr.journal", journalOf(2, other.substr(260))); }},
+      {"the file cut short", true, [&] { fs::resize_file("kayit.svr", 260); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("kayit.svr", held);
+    if (c.settled) fs::last_write_time("kayit.svr", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    feed.serve(block("T", "http://h/", "k", "x"));
+    const std::size_t noticesBefore = notices().size();
+    poll();
+    poll();
+    ASSERT_EQ(store(), held) << "the item is held: nothing new";
+
+    c.change();
+    poll();
+    EXPECT_EQ(store().substr(store().size() - 260), record("k", "T", "http://h/", "x")) << "stored again";
+    EXPECT_EQ(notices().size(), noticesBefore + 1);
+  }
 }
 
 // Fetches that fail on the way: nothing is stored or announced, and the next tick

@@ -182,4 +182,23 @@ TEST_F(Unwritable, AReadOnlySettingsFileIsSkippedByThePollButEndsTheSettingsWind
   EXPECT_EQ(readFile(work / "ayarlar.svr"), "on        on        ");
 }
 
+// In a directory the client cannot change, a journal it cannot remove stays where it is:
+// one that is a link to another file must neither be read nor emptied through the link.
+TEST_F(Unwritable, AJournalThatLinksToAnotherFileLeavesThatFileAlone) {
+  giveToClient(work);
+  writeFile(work / "kayit.svr", kStored);
+  giveToClient(work / "kayit.svr");
+  const std::string victim = "bytes of a file of the user's own\n";
+  writeFile(dir.path() / "victim", victim);
+  giveToClient(dir.path() / "victim");
+  fs::create_symlink(dir.path() / "victim", work / "kayit.svr.journal");
+  readOnly(work);
+  const std::string printed = run(std::vector<std::string>{"start"} + kPollTwice);
+  EXPECT_EQ(printed.find("messageBox"), std::string::npos) << printed;
+  EXPECT_EQ(count(printed, kNotice), 1u) << printed;
+  EXPECT_EQ(readFile(work / "kayit.svr"), kStored + kNewRecord);
+  EXPECT_EQ(readFile(dir.path() / "victim"), victim);
+  EXPECT_TRUE(fs::is_symlink(work / "kayit.svr.journal"));
+}
+
 }  // namespace
