@@ -15,10 +15,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <unordered_set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
 
 namespace bench {
 
