@@ -40,8 +40,10 @@ bool graphicsCardUsable() {
   if (!hasRenderNode()) return false;
   if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
     return displayOffersDirectRendering(x11->connection());
-  // Another windowing system (Wayland) shares the card's buffers with every client.
-  return true;
+  // Wayland shares the card's buffers with every client, and eglfs draws on the card
+  // itself; the other platforms (offscreen, vnc, minimal) draw in memory.
+  const QString platform = QGuiApplication::platformName();
+  return platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("eglfs");
 }
 
 }  // namespace plat::qt
