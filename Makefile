@@ -7,9 +7,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 # The benchmarks of bench/, run by `make bench` (BENCH_QUICK=1 for a short run).
 BENCH_BUILD ?= build-bench
+# The long runs, each on its own: `make bench-watch` (playing, no growth) and `make soak`.
+WATCH_MINUTES ?= 30
+SOAK_MINUTES ?= 120
 JOBS ?= 2
 
-.PHONY: setup configure build configure-asan run test fuzz bench package clean
+.PHONY: setup configure build configure-asan run test fuzz bench configure-bench bench-watch soak package clean
 
 setup:
 	@scripts/setup.sh
@@ -39,16 +42,26 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target service_text_fuzz records_fuzz message_list_fuzz demo_chat_fuzz
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh $(FUZZ_BUILD)
 
-# Installs Google Benchmark and the browser the start-up is compared with, for this
-# target only; writes the results table into bench/README.md.
-bench: setup
+# Installs Google Benchmark and the browser the client is compared with, for these
+# targets only; each writes its results table into bench/README.md.
+configure-bench: setup
 	@scripts/setup.sh --bench
 	@scripts/fetch-web-deps.sh $(BENCH_BUILD)
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSUVRATV_BENCH=ON >/dev/null
+
+bench: configure-bench
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \
-		settings_open idle_watch
+		bare_view playback_race settings_open idle_watch
 	@bench/run.sh $(BENCH_BUILD)
+
+bench-watch: configure-bench
+	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo watch_soak
+	@bench/long.sh watch $(BENCH_BUILD) $(WATCH_MINUTES)
+
+soak: configure-bench
+	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo watch_soak
+	@bench/long.sh soak $(BENCH_BUILD) $(SOAK_MINUTES)
 
 # A Debian package of the client, in $(BUILD)/.
 package: build

@@ -23,7 +23,7 @@ isolate=()
 if unshare --net true 2>/dev/null; then
   isolate=(unshare --net bash -c 'ip link set lo up && exec "$0" "$@"')
 fi
-echo "bench: start-up beside the browser, the settings window, and an idle watch (under Xvfb)"
+echo "bench: start-up and playback beside the browser, the settings window, and an idle watch (under Xvfb)"
 "${isolate[@]}" "$here/scripts/with-x.sh" -- "$here/bench/desktop.sh" "$build" "$results"
 
 machine="$(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) memory, $(. /etc/os-release && echo "$PRETTY_NAME")"

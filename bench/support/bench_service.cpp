@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 
 #include <ctime>
+#include <iostream>
 #include <stdexcept>
 
+#include "channel.h"
 #include "pages.h"
 
 namespace bench {
@@ -22,26 +24,91 @@ body { display: flex; align-items: center; justify-content: center; }</style></h
 </html>
 )";
 
+// Added to the live TV page for the benchmarks that compare players.
+constexpr const char* kQualityReport = R"(<script>
+setInterval(function () {
+  var video = document.querySelector("video");
+  if (!video) return;
+  var q = video.getVideoPlaybackQuality();
+  fetch("/bench/quality?decoded=" + q.totalVideoFrames + "&dropped=" + q.droppedVideoFrames +
+        "&w=" + innerWidth + "&h=" + innerHeight + "&vw=" + video.videoWidth + "&vh=" + video.videoHeight +
+        "&muted=" + (video.muted ? 1 : 0), { cache: "no-store" });
+}, 1000);
+</script>
+)";
+
+// How long the demo channel's encoder runs on after the last request for it, and how
+// long a request waits for its first playlist: as in the demo service.
+constexpr std::chrono::seconds kChannelIdle{30};
+constexpr std::chrono::seconds kFirstPlaylistWait{15};
+
 }  // namespace
 
 BenchService::BenchService(Options options)
     : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+  if (options_.channel == Channel::Demo) {
+    const auto ffmpeg = demo::findInPath("ffmpeg");
+    if (!ffmpeg) throw std::runtime_error("ffmpeg is not installed");
+    demoChannel_ = std::make_unique<demo::LiveChannel>(demo::ffmpegCommand(*ffmpeg), kChannelIdle,
+                                                       [](const std::string& line) { std::cerr << line << "\n"; });
+  }
   server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     const auto now = Clock::now();
     std::lock_guard lock(mutex_);
     arrivals_[req.path].push_back(now);
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  if (options_.channel == Channel::Directory &&
+      !server_->set_mount_point("/program/canli", options_.channelDir))
+    throw std::runtime_error("cannot serve " + options_.channelDir);
+  server_->set_file_extension_and_mimetype_mapping("m3u8", "application/vnd.apple.mpegurl");
+  server_->set_file_extension_and_mimetype_mapping("ts", "video/mp2t");
+  if (demoChannel_) {
+    server_->Get("/program/canli/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string name = req.matches[1];
+      const auto bytes = name == demo::kPlaylist ? demoChannel_->playlist(kFirstPlaylistWait)
+                                                 : demoChannel_->segment(name);
+      if (!bytes) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(*bytes, name == demo::kPlaylist ? "application/vnd.apple.mpegurl" : "video/mp2t");
+    });
+  }
+  server_->Post("/program/durum", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  server_->Get("/bench/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    Report report{Clock::now(), {}};
+    for (const auto& [key, value] : req.params) report.values[key] = value;
+    std::lock_guard lock(mutex_);
+    reports_[req.matches[1]] = std::move(report);
+    res.status = 204;
+  });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     if (options_.staticTvPage && req.path == "/program/tv.php") {
       res.set_content(kStaticTvPage, demo::kHtml);
+      return;
+    }
+    if (options_.newsFeed && req.path == "/tvupdate/tvupdate.txt") {
+      int fetch = 0;
+      {
+        std::lock_guard lock(mutex_);
+        fetch = newsFetches_++;
+      }
+      res.set_content(options_.newsFeed(fetch), demo::kFeedType);
       return;
     }
     if (options_.newsText && req.path == "/tvupdate/tvupdate.txt") {
       res.set_content(*options_.newsText, demo::kFeedType);
       return;
     }
-    demo::Reply reply = demo::respond(req.path, demo::ServiceOptions{}, std::time(nullptr));
+    demo::ServiceOptions service;
+    service.channel = options_.channel != Channel::None;
+    service.webDir = options_.webDir;
+    demo::Reply reply = demo::respond(req.path, service, std::time(nullptr));
+    if (options_.reportQuality && req.path == "/program/tv.php") {
+      const auto end = reply.body.rfind("</body>");
+      if (end != std::string::npos) reply.body.insert(end, kQualityReport);
+    }
     res.status = reply.status;
     res.set_content(std::move(reply.body), reply.contentType.c_str());
   });
@@ -81,6 +148,13 @@ int BenchService::requests(const std::string& path, Clock::time_point since) con
   int n = 0;
   for (const auto t : it->second) n += t >= since;
   return n;
+}
+
+std::optional<BenchService::Report> BenchService::lastReport(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  auto it = reports_.find(name);
+  if (it == reports_.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace bench

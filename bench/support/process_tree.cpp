@@ -7,14 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
 
 namespace bench {
 
@@ -78,6 +82,93 @@ Memory memoryOf(const std::vector<pid_t>& pids) {
     }
   }
   return total;
+}
+
+Handles handlesOf(const std::vector<pid_t>& pids) {
+  Handles total;
+  for (const pid_t pid : pids) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    if (DIR* fds = ::opendir((dir + "/fd").c_str())) {
+      while (const dirent* e = ::readdir(fds)) total.fds += e->d_name[0] != '.';
+      ::closedir(fds);
+    }
+    std::ifstream status(dir + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("Threads:")) total.threads += std::atoi(line.c_str() + 8);
+    }
+  }
+  return total;
+}
+
+std::string commandLine(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  return text;
+}
+
+std::string processKind(pid_t pid, pid_t root) {
+  if (pid == root) return "main";
+  const std::string command = commandLine(pid);
+  auto value = [&](const std::string& name) -> std::string {
+    const auto at = command.find(name);
+    if (at == std::string::npos) return "";
+    const auto from = at + name.size();
+    return command.substr(from, command.find(' ', from) - from);
+  };
+  const std::string sub = value("--utility-sub-type=");
+  if (!sub.empty()) return sub;
+  const std::string type = value("--type=");
+  // A process a zygote forked that kept the zygote's command line is a page process.
+  const pid_t parent = parentOf(pid);
+  if (type == "zygote" && parent != root && commandLine(parent).find("--type=zygote") != std::string::npos)
+    return "renderer";
+  return type.empty() ? "other" : type;
+}
+
+pid_t parentOf(pid_t pid) {
+  const auto f = statFields(pid);
+  return f.size() > 1 ? static_cast<pid_t>(std::stol(f[1])) : 0;
+}
+
+long cpuTicks(pid_t pid) {
+  const auto f = statFields(pid);
+  if (f.size() < 13) return -1;
+  return std::stol(f[11]) + std::stol(f[12]);
+}
+
+long footprintKb(const std::vector<pid_t>& pids) {
+  std::unordered_set<std::uint64_t> frames;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  for (const pid_t pid : pids) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    const int pagemap = ::open((dir + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0) continue;
+    // Only the mappings that have pages in memory: the engines reserve gigabytes of
+    // address space they never touch.
+    std::ifstream smaps(dir + "/smaps");
+    std::uint64_t from = 0, to = 0;
+    std::vector<std::uint64_t> entries;
+    for (std::string line; std::getline(smaps, line);) {
+      if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+          line.find(' ') > line.find('-')) {
+        from = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+        to = std::stoull(line.substr(line.find('-') + 1, line.find(' ') - line.find('-') - 1), nullptr, 16);
+        continue;
+      }
+      if (!line.starts_with("Rss:") || std::atol(line.c_str() + 4) == 0) continue;
+      const std::uint64_t pages = (to - from) / pageSize;
+      entries.resize(pages);
+      const ssize_t got = ::pread(pagemap, entries.data(), pages * 8, static_cast<off_t>(from / pageSize * 8));
+      for (ssize_t i = 0; i < got / 8; ++i) {
+        const std::uint64_t e = entries[i];
+        if (e >> 63) frames.insert(e & ((1ULL << 55) - 1));
+      }
+    }
+    ::close(pagemap);
+  }
+  return static_cast<long>(frames.size() * pageSize / 1024);
 }
 
 void CpuMeter::sample(const std::vector<pid_t>& pids) {

@@ -19,6 +19,33 @@ struct Memory {
 };
 Memory memoryOf(const std::vector<pid_t>& pids);
 
+// What a set of processes occupies as if nothing else ran: every physical page any of
+// them maps, counted once (/proc/<pid>/pagemap; needs root), in kB. That is the sum of
+// their PSS when no other process shares their pages; unlike PSS it does not shrink
+// when another program that uses the same libraries runs beside them.
+long footprintKb(const std::vector<pid_t>& pids);
+
+// What a process of a web engine's tree is, from its command line and its parent's:
+// "main", "zygote", "renderer" (forked by a zygote, whose command line it keeps),
+// "gpu-process", or a utility's service name ("audio.mojom.AudioService").
+std::string processKind(pid_t pid, pid_t root);
+
+// Open file descriptors and threads of a set of processes, summed.
+struct Handles {
+  int fds = 0;
+  int threads = 0;
+};
+Handles handlesOf(const std::vector<pid_t>& pids);
+
+// The command line of a process, its arguments joined by spaces; empty once it is gone.
+std::string commandLine(pid_t pid);
+
+// The parent of a process; 0 once it is gone.
+pid_t parentOf(pid_t pid);
+
+// User and system CPU time a process has used so far, in clock ticks; -1 once it is gone.
+long cpuTicks(pid_t pid);
+
 // Total user and system CPU time of the processes ever seen in a tree, including what
 // they had used before the first look; a process that ends keeps its last reading.
 class CpuMeter {

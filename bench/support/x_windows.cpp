@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,8 @@ struct XWindows::Impl {
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
   xcb_atom_t clientList = 0, wmPid = 0;
+
+  std::optional<std::uint32_t> mappedWindowOf(const std::vector<pid_t>& pids);
 };
 
 XWindows::XWindows() : impl_(std::make_unique<Impl>()) {
@@ -52,18 +55,33 @@ XWindows::XWindows() : impl_(std::make_unique<Impl>()) {
 
 XWindows::~XWindows() { xcb_disconnect(impl_->c); }
 
-bool XWindows::mappedWindowOf(const std::vector<pid_t>& pids) {
-  xcb_connection_t* c = impl_->c;
-  for (const std::uint32_t w : cardinals(c, impl_->root, impl_->clientList, XCB_ATOM_WINDOW)) {
-    const auto pid = cardinals(c, w, impl_->wmPid, XCB_ATOM_CARDINAL);
+std::optional<std::uint32_t> XWindows::Impl::mappedWindowOf(const std::vector<pid_t>& pids) {
+  for (const std::uint32_t w : cardinals(c, root, clientList, XCB_ATOM_WINDOW)) {
+    const auto pid = cardinals(c, w, wmPid, XCB_ATOM_CARDINAL);
     if (pid.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(pid[0])) == pids.end()) continue;
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
-    if (viewable) return true;
+    if (viewable) return w;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool XWindows::mappedWindowOf(const std::vector<pid_t>& pids) { return impl_->mappedWindowOf(pids).has_value(); }
+
+bool XWindows::resizeWindowOf(const std::vector<pid_t>& pids, int dw, int dh) {
+  const auto w = impl_->mappedWindowOf(pids);
+  if (!w) return false;
+  xcb_connection_t* c = impl_->c;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, *w), nullptr);
+  if (!g) return false;
+  const std::uint32_t size[] = {static_cast<std::uint32_t>(std::max(1, g->width + dw)),
+                                static_cast<std::uint32_t>(std::max(1, g->height + dh))};
+  std::free(g);
+  xcb_configure_window(c, *w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_flush(c);
+  return true;
 }
 
 }  // namespace bench

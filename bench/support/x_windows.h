@@ -19,6 +19,10 @@ class XWindows {
   // of pids (_NET_WM_PID), is mapped and viewable.
   bool mappedWindowOf(const std::vector<pid_t>& pids);
 
+  // Grows or shrinks the mapped, managed window of one of pids by (dw, dh) pixels, as a
+  // user dragging its corner would. False when there is no such window.
+  bool resizeWindowOf(const std::vector<pid_t>& pids, int dw, int dh);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

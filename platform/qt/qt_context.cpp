@@ -6,6 +6,7 @@
 #include <QWebEngineProfile>
 #include <stdexcept>
 
+#include "graphics_card.h"
 #include "mouse_router.h"
 #include "platform/application.h"
 #include "platform/errors.h"
@@ -33,12 +34,19 @@ void Context::dispatch(const std::function<void()>& handler) {
 
 QWebEngineProfile* Context::webProfile() {
   if (!profile_) {
-    // The web views draw through Qt Quick's software renderer, not OpenGL: the views
-    // are small, while setting up OpenGL composition for a window that holds one takes
-    // about a tenth of a second at its first showing (in software, without a graphics
-    // card), which holds up the first page's request, and tens of megabytes. Must come
-    // before the first view.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // How the web views draw, chosen by what the machine has; must come before the
+    // first view. With a graphics card (see graphicsCardUsable) Qt Quick's default,
+    // OpenGL, stays: the web engine then composes its pages and, where its build offers
+    // it, decodes video on the card. Without one (a virtual display such as Xvfb, a
+    // plain virtual machine) OpenGL would run on the processor: there the views draw
+    // through Qt Quick's software renderer, and the web engine, seeing it, composes in
+    // software as well. Setting up OpenGL composition in software takes about a tenth of
+    // a second at a window's first showing, which holds up the first page's request,
+    // and tens of megabytes. A scene graph chosen in the environment (QT_QUICK_BACKEND,
+    // QSG_RHI_BACKEND) is left to Qt, so either path can be forced.
+    const bool chosenInEnvironment =
+        qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    if (!chosenInEnvironment && !graphicsCardUsable()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
     web::applyProfilePolicy(*profile_);
   }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <thread>
 
+#include "graphics_card.h"
 #include "qt_platform.h"
 #include "support.h"
 
@@ -219,4 +221,16 @@ TEST(QtBrowser, LoadsWhatItIsToldAndGoesAwayWithItsForm) {
 
   form.unload();
   EXPECT_EQ(h.slot(0).loaded(), nullptr);
+}
+
+TEST(QtBrowser, DrawsInSoftwareOnAVirtualDisplay) {
+  // Xvfb offers no direct rendering, so OpenGL would run on the processor.
+  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    GTEST_SKIP() << "the environment chooses the scene graph itself";
+  EXPECT_FALSE(plat::qt::graphicsCardUsable());
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 200, 100);
+  spec.controls.push_back(control("webChat", plat::ControlKind::Browser, 0, 0, 200, 100));
+  h.load(spec);
+  EXPECT_EQ(QQuickWindow::sceneGraphBackend(), "software");
 }

@@ -96,7 +96,9 @@ video { display: block; width: 100%; height: 100%; object-fit: contain; backgrou
   function say(text) { status.textContent = text; status.hidden = !text; }
   video.addEventListener("playing", function () { say(""); });
   if (window.Hls && Hls.isSupported()) {
-    var hls = new Hls({ liveSyncDurationCount: 2 });
+    // Played video is dropped from the buffer after 30 s: kept, a live channel fills the
+    // page's memory for hours, up to the engine's media buffer limit.
+    var hls = new Hls({ liveSyncDurationCount: 2, backBufferLength: 30 });
     hls.on(Hls.Events.ERROR, function (event, data) {
       if (!data.fatal) return;
       if (data.type === Hls.ErrorTypes.MEDIA_ERROR) {
