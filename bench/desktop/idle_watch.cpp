@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   std::ofstream("ayarlar.svr") << "on        on        ";
   bench::BenchService service({.staticTvPage = true, .newsText = bench::newsText({bench::storedKey(2)})});
   const std::string home = (dir.path() / "home").string();
-  const pid_t pid = bench::startProgram({client}, dir.path().string(), {"HOME=" + home}, (dir.path() / "client.log").string());
+  const pid_t pid = bench::startProgram({client}, dir.path().string(), bench::ownHome(home), (dir.path() / "client.log").string());
   std::this_thread::sleep_for(std::chrono::seconds(settle));
 
   bench::CpuMeter cpu;

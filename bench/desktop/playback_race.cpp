@@ -100,7 +100,7 @@ std::vector<std::string> browserCommand(const Config& c, const fs::path& profile
 // The client's web engine flags as scripts/with-x.sh sets them, without the GPU switch
 // when its graphics card path is forced.
 std::vector<std::string> clientEnvironment(Player p, const fs::path& home) {
-  std::vector<std::string> env{"HOME=" + home.string()};
+  std::vector<std::string> env = bench::ownHome(home.string());
   if (p == Player::ClientGpu) {
     env.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox");
     env.push_back("QSG_RHI_BACKEND=opengl");
@@ -117,7 +117,7 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   const auto argv = browser                 ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
                     : player == Player::Bare ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
                                              : std::vector<std::string>{config.client};
-  const auto env = browser ? std::vector<std::string>{"HOME=" + (dir / "home").string()}
+  const auto env = browser ? bench::ownHome((dir / "home").string())
                            : clientEnvironment(player, dir / "home");
   const auto t0 = Clock::now();
   const pid_t pid = bench::startProgram(argv, dir.string(), env, (dir / "output.log").string());

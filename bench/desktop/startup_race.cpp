@@ -90,10 +90,7 @@ Round runOnce(const Config& config, Program program, const fs::path& dir, bench:
               bench::XWindows& x) {
   fs::create_directories(dir / "home");
   // A fresh home: the client's web profile starts empty, like the browser's.
-  const std::vector<std::string> env{"HOME=" + (dir / "home").string(),
-                                     "XDG_DATA_HOME=" + (dir / "home/data").string(),
-                                     "XDG_CACHE_HOME=" + (dir / "home/cache").string(),
-                                     "XDG_CONFIG_HOME=" + (dir / "home/config").string()};
+  const std::vector<std::string> env = bench::ownHome((dir / "home").string());
   const auto argv = program == Program::Client    ? clientCommand(config)
                     : program == Program::Browser ? browserCommand(config, dir / "profile")
                                                   : std::vector<std::string>{config.bare, bench::BenchService::url(kTvPath)};

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
          return text;
        }});
   const auto t0 = Clock::now();
-  const pid_t pid = bench::startProgram({c.client}, (work / "data").string(), {"HOME=" + (work / "data/home").string()},
+  const pid_t pid = bench::startProgram({c.client}, (work / "data").string(), bench::ownHome((work / "data/home").string()),
                                         (work / "client.log").string());
   std::ofstream log(work / "minutes.tsv");
   log << "minute\trss_kb\tpss_kb\tfds\tthreads\tprocesses\ttv_requests\tdecoded\tnews_fetches\n";

@@ -188,6 +188,11 @@ double CpuMeter::seconds() const {
   return static_cast<double>(total) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+std::vector<std::string> ownHome(const std::string& home) {
+  return {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data", "XDG_CACHE_HOME=" + home + "/cache",
+          "XDG_CONFIG_HOME=" + home + "/config"};
+}
+
 pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir,
                    const std::vector<std::string>& env, const std::string& logPath) {
   // Everything the child needs is made before the fork: between fork and exec a child

@@ -57,6 +57,11 @@ class CpuMeter {
   std::map<pid_t, long> ticks_;
 };
 
+// The environment of a program with a home of its own: HOME and the XDG data, cache and
+// configuration directories under `home`, so that neither a web profile nor a cache of
+// the user's is read or written, whatever the caller's environment says.
+std::vector<std::string> ownHome(const std::string& home);
+
 // Starts a program in a session of its own, in directory dir, with extra environment
 // variables (NAME=value), its output appended to logPath. Returns its pid.
 pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir,
