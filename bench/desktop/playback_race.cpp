@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_service.h"
+#include "browser.h"
 #include "live_channel.h"
 #include "process_tree.h"
 #include "stats.h"
@@ -78,23 +79,12 @@ std::optional<Quality> quality(const bench::BenchService& service, Clock::time_p
   return Quality{number("decoded"), number("dropped"), static_cast<int>(number("w")), static_cast<int>(number("h"))};
 }
 
-// The same browser flags as the start-up race: a window of its own, off the network, a
-// fresh profile; the sound may start by itself, as in the client's TV view.
+// The same browser as in the start-up race; the sound may start by itself, as in the
+// client's TV view.
 std::vector<std::string> browserCommand(const Config& c, const fs::path& profile, int w, int h) {
-  return {c.browser,
-          "--no-sandbox",
-          "--disable-gpu",
-          "--no-first-run",
-          "--no-default-browser-check",
-          "--disable-background-networking",
-          "--disable-component-update",
-          "--disable-sync",
-          "--disable-quic",
-          "--password-store=basic",
-          "--autoplay-policy=no-user-gesture-required",
-          "--window-size=" + std::to_string(w) + "," + std::to_string(h),
-          "--user-data-dir=" + profile.string(),
-          "--app=" + bench::BenchService::url("/program/tv.php")};
+  return bench::browserAppCommand(c.browser, profile.string(),
+                                  {"--autoplay-policy=no-user-gesture-required",
+                                   "--window-size=" + std::to_string(w) + "," + std::to_string(h)});
 }
 
 // The client's web engine flags as scripts/with-x.sh sets them, without the GPU switch

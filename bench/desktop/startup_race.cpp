@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_service.h"
+#include "browser.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "x_windows.h"
@@ -69,21 +70,8 @@ double msSince(Clock::time_point t0, Clock::time_point t) {
 
 std::vector<std::string> clientCommand(const Config& c) { return {c.client}; }
 
-// The browser as a user would open the TV page in a window of its own, kept off the
-// network: no background requests, updates, sync or QUIC, and a profile of its own.
 std::vector<std::string> browserCommand(const Config& c, const fs::path& profile) {
-  return {c.browser,
-          "--no-sandbox",
-          "--disable-gpu",
-          "--no-first-run",
-          "--no-default-browser-check",
-          "--disable-background-networking",
-          "--disable-component-update",
-          "--disable-sync",
-          "--disable-quic",
-          "--password-store=basic",
-          "--user-data-dir=" + profile.string(),
-          "--app=" + bench::BenchService::url(kTvPath)};
+  return bench::browserAppCommand(c.browser, profile.string());
 }
 
 Round runOnce(const Config& config, Program program, const fs::path& dir, bench::BenchService& service,
