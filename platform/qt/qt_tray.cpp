@@ -75,7 +75,7 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
                    });
   icons_[key] = icon;
   icon->show();
-  return QSystemTrayIcon::isSystemTrayAvailable();
+  return available();
 }
 
 bool QtTray::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
