@@ -1,7 +1,7 @@
 // The client on a real display.
+#include <unistd.h>
 #include <QApplication>
 #include <cstdio>
-#include <unistd.h>
 
 #include "app/program.h"
 #include "qt_platform.h"

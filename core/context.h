@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/module1.h"
-#include "platform/application.h"
 #include "core/service_address.h"
+#include "platform/application.h"
 
 namespace core {
 

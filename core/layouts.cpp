@@ -167,7 +167,8 @@ plat::FormSpec Ayarlar() {
       control("Command1", ControlKind::CommandButton, "Frame3", 2070, 2910, 975, 315, "Tümünü Sil", 6),
       list,
       control("Frame2", ControlKind::Frame, "Frame1", 120, 390, 3795, 1125, "Online Haber Ayarları", 1),
-      control("Check1", ControlKind::CheckBox, "Frame2", 150, 750, 3045, 225, "Online Bilgilendirmelerde Sesle Uyar", 3),
+      control("Check1", ControlKind::CheckBox, "Frame2", 150, 750, 3045, 225, "Online Bilgilendirmelerde Sesle Uyar",
+              3),
       control("Check2", ControlKind::CheckBox, "Frame2", 150, 420, 3075, 255, "Online Bilgilendirmeleri Göster", 2),
   };
   return f;

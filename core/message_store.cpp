@@ -21,9 +21,7 @@ void MessageStore::fillPlaceholder(MessageRecord& record) {
   record.State.store("bos");
 }
 
-double MessageStore::recordCount() const {
-  return RecordFile(m_.MessageFileName, MessageRecord::kSize).recordCount();
-}
+double MessageStore::recordCount() const { return RecordFile(m_.MessageFileName, MessageRecord::kSize).recordCount(); }
 
 void MessageStore::ensurePlaceholder() {
   RecordFile file(m_.MessageFileName, MessageRecord::kSize);

@@ -55,9 +55,7 @@ std::uint64_t RecordFile::lengthBytes() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-double RecordFile::recordCount() const {
-  return static_cast<double>(lengthBytes()) / static_cast<double>(length_);
-}
+double RecordFile::recordCount() const { return static_cast<double>(lengthBytes()) / static_cast<double>(length_); }
 
 StoreStamp RecordFile::stamp() const {
   struct stat st {};

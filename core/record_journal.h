@@ -45,8 +45,7 @@ class RecordJournal {
   // a record within a data file of dataBytes bytes or just past its end. Any other record
   // number cannot come from a write of ours (a corrupt or forged journal) and gives
   // nothing.
-  static std::optional<JournalEntry> pending(const std::string& dataPath, std::size_t length,
-                                             std::uint64_t dataBytes);
+  static std::optional<JournalEntry> pending(const std::string& dataPath, std::size_t length, std::uint64_t dataBytes);
   // What lies at the journal's path, without following a link; nothing when nothing does.
   static std::optional<FileStamp> stamp(const std::string& dataPath);
   // Forgets a journal whose record has been written again.

@@ -28,7 +28,6 @@ std::optional<UpdateBlock> updateBlockAt(const std::vector<std::string_view>& li
   return UpdateBlock{trimSpaces(lines[i + 1]), trimSpaces(lines[i + 2])};
 }
 
-
 void NewsTextFetch::start(std::function<void(const std::string&)> then) {
   busy_ = true;
   ctx_.services().http.get(ctx_.service.url("/tvupdate/tvupdate.txt"),

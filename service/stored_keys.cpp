@@ -10,8 +10,8 @@ namespace service {
 namespace {
 
 bool modifiedBefore(const core::FileStamp& file, std::chrono::system_clock::time_point moment) {
-  const auto modified = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+  const auto modified =
+      std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
           std::chrono::seconds(file.modifiedSeconds) + std::chrono::nanoseconds(file.modifiedNanoseconds)));
   return modified < moment;
 }

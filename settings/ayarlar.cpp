@@ -5,8 +5,7 @@
 
 namespace settings {
 
-Ayarlar::Ayarlar(core::Context& ctx)
-    : plat::Form(ctx.app, core::layouts::Ayarlar()), ctx_(ctx), list_(ctx, *this) {
+Ayarlar::Ayarlar(core::Context& ctx) : plat::Form(ctx.app, core::layouts::Ayarlar()), ctx_(ctx), list_(ctx, *this) {
   control("kaydet").onClick = [this] { unload(); };
   control("Timer1").onTimer = [this] { Timer1_Timer(); };
   control("List1").onDblClick = [this] { list_.List1_DblClick(); };
@@ -25,9 +24,7 @@ void Ayarlar::loadOptions() {
   control("Check1").setValue(core::SettingsStore::checkValue(s.Sound));
 }
 
-void Ayarlar::saveOptions() {
-  core::SettingsStore(ctx_.m).write(control("Check1").value(), control("Check2").value());
-}
+void Ayarlar::saveOptions() { core::SettingsStore(ctx_.m).write(control("Check1").value(), control("Check2").value()); }
 
 void Ayarlar::Timer1_Timer() {
   list_.fill();

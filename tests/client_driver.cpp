@@ -19,7 +19,8 @@ namespace {
 void print(const plat::headless::HeadlessPlatform& platform) {
   const std::set<std::string> shown = {"messageBox", "process", "sound", "haberci.link", "Ayarlar.Onizleme"};
   for (const auto& call : platform.calls())
-    if (shown.contains(call.target)) std::printf("%s %s %s\n", call.target.c_str(), call.op.c_str(), call.detail.c_str());
+    if (shown.contains(call.target))
+      std::printf("%s %s %s\n", call.target.c_str(), call.op.c_str(), call.detail.c_str());
 }
 
 }  // namespace

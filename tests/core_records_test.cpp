@@ -106,7 +106,9 @@ TEST(Cp1254, TurkishLettersAreSingleBytes) {
 }
 
 TEST(Cp1254, WhatTheCodePageCannotHoldBecomesAQuestionMark) {
-  EXPECT_EQ(core::utf8ToCp1254("a€b"), "a\x80" "b");
+  EXPECT_EQ(core::utf8ToCp1254("a€b"),
+            "a\x80"
+            "b");
   EXPECT_EQ(core::utf8ToCp1254("日本"), "??");
   EXPECT_EQ(core::utf8ToCp1254("\xFF\xC3"), "??");
   EXPECT_EQ(core::utf8ToCp1254("ð"), "?");  // U+00F0's byte is taken by ğ

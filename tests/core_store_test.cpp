@@ -26,11 +26,11 @@ using testing_support::TempWorkDir;
 using testing_support::writeFile;
 
 const std::string kPlaceholder = "SuvraTV Zezi" + std::string(38, ' ') + "SuvraTV Zezi" + std::string(38, ' ') +
-                                 "SuvraTV Zezi" + std::string(38, ' ') + "SuvraTV Zezi" + std::string(88, ' ') +
-                                 "bos" + std::string(7, ' ');
+                                 "SuvraTV Zezi" + std::string(38, ' ') + "SuvraTV Zezi" + std::string(88, ' ') + "bos" +
+                                 std::string(7, ' ');
 
-std::string record(const std::string& key, const std::string& title, const std::string& link,
-                   const std::string& text, const std::string& state) {
+std::string record(const std::string& key, const std::string& title, const std::string& link, const std::string& text,
+                   const std::string& state) {
   auto pad = [](std::string s, size_t n) {
     s.resize(n, ' ');
     return s;
@@ -90,16 +90,17 @@ TEST_F(Stores, AppendedMessagesFollowInArrivalOrderWithTheirFieldsCutAndPadded) 
   m.MessageText = std::string(120, 'x');
   messages.appendMessage("http://a/2");
 
-  EXPECT_EQ(readFile("kayit.svr"),
-            kPlaceholder + record("key-1", std::string(50, 'T'), "http://a/1", "Metin \xFE", "Yeni") +
-                record("key-2", "abc", "http://a/2", std::string(100, 'x'), "Yeni"));
+  EXPECT_EQ(readFile("kayit.svr"), kPlaceholder +
+                                       record("key-1", std::string(50, 'T'), "http://a/1", "Metin \xFE", "Yeni") +
+                                       record("key-2", "abc", "http://a/2", std::string(100, 'x'), "Yeni"));
   messages.readRecord(3);
   EXPECT_EQ(m.MessageBuffer.Title.trimmed(), "abc");
 }
 
 TEST_F(Stores, MarkReadRewritesOnlyTheStateBytesOfThatRecord) {
   const std::string before = kPlaceholder + record("a", "A", "l1", "t1", "Yeni") +
-                             record("b", "B", "l2", std::string(100, 'z'), "Yeni") + record("c", "C", "l3", "t3", "Yeni");
+                             record("b", "B", "l2", std::string(100, 'z'), "Yeni") +
+                             record("c", "C", "l3", "t3", "Yeni");
   writeFile("kayit.svr", before);
   messages.markRead(3);
   const std::string after = readFile("kayit.svr");
@@ -224,13 +225,8 @@ TEST_F(Stores, AJournalNamingARecordBeyondTheFileIsDroppedAndTheFileWorksOn) {
     bool finished;
   } cases[] = {
       {3, true},  // just past the end: an append the kill cut before it touched the file
-      {4, false},
-      {1ull << 32, false},
-      {1ull << 40, false},
-      {(1ull << 63) - 1, false},
-      {1ull << 63, false},
-      {~0ull, false},
-      {0, false},
+      {4, false},          {1ull << 32, false}, {1ull << 40, false}, {(1ull << 63) - 1, false},
+      {1ull << 63, false}, {~0ull, false},      {0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -298,7 +294,8 @@ TEST_F(Stores, AJournalThatIsNotARegularFileOfItsOwnIsNeitherReadNorWrittenThrou
     ASSERT_FALSE(HasFatalFailure());
 
     const std::string appended = record("b", "B", "l", "t", "Yeni");
-    EXPECT_FALSE(core::RecordJournal::begin("kayit.svr", 3, appended.data(), 260).has_value()) << "a write goes unprotected";
+    EXPECT_FALSE(core::RecordJournal::begin("kayit.svr", 3, appended.data(), 260).has_value())
+        << "a write goes unprotected";
     EXPECT_EQ(readFile("victim"), victimBefore);
 
     messages.recordCount();  // opening the store forgets what lies at the journal's path
@@ -347,7 +344,7 @@ TEST_F(Stores, EveryWriteReachesTheDiskInAnOrderThatSurvivesAPowerCut) {
     ~Reset() { core::disk::setObserver(nullptr); }
   } reset;
   const std::string journal = "kayit.svr.journal";
-  const std::vector<Call> write = {{Op::Truncate, journal}, {Op::Write, journal},   {Op::Sync, journal},
+  const std::vector<Call> write = {{Op::Truncate, journal},  {Op::Write, journal},     {Op::Sync, journal},
                                    {Op::SyncDirectory, "."}, {Op::Write, "kayit.svr"}, {Op::Sync, "kayit.svr"},
                                    {Op::Remove, journal}};
   const Call openingForgets{Op::Remove, journal};  // finds no journal: nothing else
@@ -380,8 +377,8 @@ TEST_F(Stores, ReadingAllRecordsGoesInOrderOverWholeRecordsOnlyAndFinishesAnUnfi
     return seen;
   };
   const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
-  writeFile("kayit.svr", kPlaceholder + record("a", "A", "l", "t", "Okundu").substr(0, 100) + two.substr(360) +
-                             "partial");
+  writeFile("kayit.svr",
+            kPlaceholder + record("a", "A", "l", "t", "Okundu").substr(0, 100) + two.substr(360) + "partial");
   writeFile("kayit.svr.journal", journalOf(2, record("a", "A", "l", "t", "Okundu")));
   EXPECT_EQ(keysFrom(2), std::vector<std::string>{"2:a:Okundu"});
   EXPECT_EQ(keysFrom(3), std::vector<std::string>{});

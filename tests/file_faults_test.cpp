@@ -25,8 +25,8 @@ std::string padded(std::string_view text, std::size_t width) {
 std::string record(std::string_view key, std::string_view state = "Yeni") {
   return padded(key, 50) + padded("T", 50) + padded("http://h/", 50) + padded("x", 100) + padded(state, 10);
 }
-const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
-                                 padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 100) + padded("bos", 10);
+const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
+                                 padded("SuvraTV Zezi", 100) + padded("bos", 10);
 
 std::string block(std::string_view key) { return "h_update=1\nT\nhttp://h/\n" + std::string(key) + "\nx\n"; }
 
@@ -53,7 +53,8 @@ struct StoreRun {
     const bool offerable = lastKey.find('\n') == std::string::npos;
     const std::string offered =
         (offerable ? block(lastKey.substr(0, lastKey.find_last_not_of(' ') + 1)) : "") + block("fresh");
-    client.platform.setFetcher([offered](const std::string&) { return plat::FetchResult{.ok = true, .body = offered}; });
+    client.platform.setFetcher(
+        [offered](const std::string&) { return plat::FetchResult{.ok = true, .body = offered}; });
     client.platform.advance(kPollMs);
   }
 

@@ -36,8 +36,8 @@ std::string padded(std::string_view text, std::size_t width) {
 std::string record(std::string_view key, std::string_view title, std::string_view link, std::string_view text) {
   return padded(key, 50) + padded(title, 50) + padded(link, 50) + padded(text, 100) + padded("Yeni", 10);
 }
-const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
-                                 padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 100) + padded("bos", 10);
+const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
+                                 padded("SuvraTV Zezi", 100) + padded("bos", 10);
 
 std::string block(std::string_view title, std::string_view link, std::string_view key, std::string_view text) {
   std::string out = "h_update=1\n";
@@ -120,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Hostile& t) {
                       t.limits.totalTimeoutMs = 1500;
                       return scripted(t.upstream, [](int fd, const std::atomic<bool>& stopping) {
-                        if (!sendAll(fd, replyHead("Content-Length: " + std::to_string(kItem.size()) + "\r\n")))
-                          return;
+                        if (!sendAll(fd, replyHead("Content-Length: " + std::to_string(kItem.size()) + "\r\n"))) return;
                         for (char byte : kItem) {
                           for (int slice = 0; slice < 100 && !stopping; ++slice) std::this_thread::sleep_for(10ms);
                           if (stopping || !sendAll(fd, std::string_view(&byte, 1))) return;
@@ -151,26 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"RedirectsToALocalFileThatHoldsAnItem",
                     [](Hostile& t) {
                       writeFile("local.txt", kItem);
-                      return raw(t.upstream, "HTTP/1.1 301 Moved\r\nLocation: file://" + (t.dir.path() / "local.txt").string() +
-                                               "\r\nContent-Length: " + std::to_string(kItem.size()) + "\r\n\r\n" + kItem);
+                      return raw(t.upstream,
+                                 "HTTP/1.1 301 Moved\r\nLocation: file://" + (t.dir.path() / "local.txt").string() +
+                                     "\r\nContent-Length: " + std::to_string(kItem.size()) + "\r\n\r\n" + kItem);
                     }},
         HostileCase{"CutsTheReplyMidHeader",
-                    [](Hostile& t) {
-                      return raw(t.upstream, "HTTP/1.1 200 OK\r\nContent-Type: te");
-                    }},
+                    [](Hostile& t) { return raw(t.upstream, "HTTP/1.1 200 OK\r\nContent-Type: te"); }},
         HostileCase{"PromisesMoreThanItSends",
-                    [](Hostile& t) {
-                      return raw(t.upstream, replyHead("Content-Length: 4000\r\n") + kItem);
-                    }},
+                    [](Hostile& t) { return raw(t.upstream, replyHead("Content-Length: 4000\r\n") + kItem); }},
         HostileCase{"PromisesLessThanItSends",
                     [](Hostile& t) {
-                      return raw(t.upstream, replyHead("Content-Length: " + std::to_string(kItem.size() - 4) + "\r\n") +
-                                               kItem);
+                      return raw(t.upstream,
+                                 replyHead("Content-Length: " + std::to_string(kItem.size() - 4) + "\r\n") + kItem);
                     }},
         HostileCase{"PromisesANegativeLength",
-                    [](Hostile& t) {
-                      return raw(t.upstream, replyHead("Content-Length: -1\r\n") + kItem);
-                    }}),
+                    [](Hostile& t) { return raw(t.upstream, replyHead("Content-Length: -1\r\n") + kItem); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Hostile, NulAndHighBytesEverywhereReachTheRecordsUnchanged) {

@@ -9,8 +9,8 @@
 
 #include "curl_fetch.h"
 #include "support/headless_program.h"
-#include "support/loopback_servers.h"
 #include "support/journal_bytes.h"
+#include "support/loopback_servers.h"
 #include "support/temp_dir.h"
 
 using testing_support::journalOf;

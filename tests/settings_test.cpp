@@ -63,8 +63,8 @@ TEST_F(SettingsWindow, OpensCentredOnceAndBlanksItsPreviewEachTime) {
   std::vector<std::string> shown;
   for (const auto& c : platform.calls())
     if (c.target == "Ayarlar" || c.target == "Ayarlar.Onizleme") shown.push_back(c.op + " " + c.detail);
-  EXPECT_EQ(shown, (std::vector<std::string>{"create ", "show ", "navigate about:blank", "show ",
-                                             "navigate about:blank"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"create ", "show ", "navigate about:blank", "show ", "navigate about:blank"}));
   closeBy(true);
   openSettings();
   EXPECT_EQ(platform.callsTo("Ayarlar", "create").size(), 2u) << "a closed window opens afresh";

@@ -27,8 +27,8 @@ std::string padded(std::string_view text, std::size_t width) {
 std::string record(std::string_view key, std::string_view link) {
   return padded(key, 50) + padded("T", 50) + padded(link, 50) + padded("x", 100) + padded("Yeni", 10);
 }
-const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
-                                 padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 100) + padded("bos", 10);
+const std::string kPlaceholder = padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) + padded("SuvraTV Zezi", 50) +
+                                 padded("SuvraTV Zezi", 100) + padded("bos", 10);
 const std::string kStored = kPlaceholder + record("old", "http://h/old");
 const std::string kNewRecord = record("new", "http://h/new");
 const std::string kNotice = "haberci.link navigate http://h/new\n";
@@ -137,8 +137,8 @@ TEST_F(Unwritable, AStoreThatBecomesReadOnlyIsSkippedByThePollAndTheList) {
   giveToClient(work);
   writeFile(work / "kayit.svr", kStored);
   giveToClient(work / "kayit.svr");
-  const std::string printed =
-      run(std::vector<std::string>{"start", "chmod=kayit.svr:0444"} + kPollTwice + std::vector<std::string>{"settings"});
+  const std::string printed = run(std::vector<std::string>{"start", "chmod=kayit.svr:0444"} + kPollTwice +
+                                  std::vector<std::string>{"settings"});
   EXPECT_EQ(printed.find("messageBox"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("process end"), std::string::npos) << printed;
   EXPECT_EQ(count(printed, kNotice), 2u) << "announced again, as it could not be stored\n" << printed;
@@ -174,7 +174,8 @@ TEST_F(Unwritable, AReadOnlySettingsFileIsSkippedByThePollButEndsTheSettingsWind
   giveToClient(work);
   writeFile(work / "ayarlar.svr", "on        on        ");
   readOnly(work / "ayarlar.svr");
-  const std::string printed = run(std::vector<std::string>{"start"} + kPollTwice + std::vector<std::string>{"settings"});
+  const std::string printed =
+      run(std::vector<std::string>{"start"} + kPollTwice + std::vector<std::string>{"settings"});
   EXPECT_EQ(count(printed, kNotice), 1u) << printed;
   EXPECT_EQ(printed.find("sound"), std::string::npos) << "the options stayed unset\n" << printed;
   expectEndedNaming(printed, "ayarlar.svr");

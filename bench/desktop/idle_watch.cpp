@@ -23,10 +23,14 @@ int main(int argc, char** argv) {
   int seconds = 300, settle = 20;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--client") client = value;
-    else if (key == "--rows") rows = value;
-    else if (key == "--seconds") seconds = std::stoi(value);
-    else if (key == "--settle") settle = std::stoi(value);
+    if (key == "--client")
+      client = value;
+    else if (key == "--rows")
+      rows = value;
+    else if (key == "--seconds")
+      seconds = std::stoi(value);
+    else if (key == "--settle")
+      settle = std::stoi(value);
   }
   if (client.empty() || rows.empty()) {
     std::cerr << "usage: idle_watch --client PATH --rows FILE [--seconds N] [--settle N]\n";
@@ -38,7 +42,8 @@ int main(int argc, char** argv) {
   std::ofstream("ayarlar.svr") << "on        on        ";
   bench::BenchService service({.staticTvPage = true, .newsText = bench::newsText({bench::storedKey(2)})});
   const std::string home = (dir.path() / "home").string();
-  const pid_t pid = bench::startProgram({client}, dir.path().string(), bench::ownHome(home), (dir.path() / "client.log").string());
+  const pid_t pid =
+      bench::startProgram({client}, dir.path().string(), bench::ownHome(home), (dir.path() / "client.log").string());
   std::this_thread::sleep_for(std::chrono::seconds(settle));
 
   bench::CpuMeter cpu;

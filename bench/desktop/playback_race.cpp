@@ -82,9 +82,9 @@ std::optional<Quality> quality(const bench::BenchService& service, Clock::time_p
 // The same browser as in the start-up race; the sound may start by itself, as in the
 // client's TV view.
 std::vector<std::string> browserCommand(const Config& c, const fs::path& profile, int w, int h) {
-  return bench::browserAppCommand(c.browser, profile.string(),
-                                  {"--autoplay-policy=no-user-gesture-required",
-                                   "--window-size=" + std::to_string(w) + "," + std::to_string(h)});
+  return bench::browserAppCommand(
+      c.browser, profile.string(),
+      {"--autoplay-policy=no-user-gesture-required", "--window-size=" + std::to_string(w) + "," + std::to_string(h)});
 }
 
 // The client's web engine flags as scripts/with-x.sh sets them, without the GPU switch
@@ -98,17 +98,17 @@ std::vector<std::string> clientEnvironment(Player p, const fs::path& home) {
   return env;
 }
 
-Run play(const Config& config, Player player, const fs::path& dir, bench::BenchService& service,
-         bench::XWindows& x, std::pair<int, int> viewSize) {
+Run play(const Config& config, Player player, const fs::path& dir, bench::BenchService& service, bench::XWindows& x,
+         std::pair<int, int> viewSize) {
   fs::remove_all(dir);
   fs::create_directories(dir / "home");
   std::ofstream(dir / "ayarlar.svr") << "on        on        ";
   const bool browser = player == Player::Browser;
-  const auto argv = browser                 ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
-                    : player == Player::Bare ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
-                                             : std::vector<std::string>{config.client};
-  const auto env = browser ? bench::ownHome((dir / "home").string())
-                           : clientEnvironment(player, dir / "home");
+  const auto argv = browser ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
+                    : player == Player::Bare
+                        ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
+                        : std::vector<std::string>{config.client};
+  const auto env = browser ? bench::ownHome((dir / "home").string()) : clientEnvironment(player, dir / "home");
   const auto t0 = Clock::now();
   const pid_t pid = bench::startProgram(argv, dir.string(), env, (dir / "output.log").string());
 
@@ -171,21 +171,22 @@ std::string rows(const Config& config, int height, Player player, const Run& c, 
   const double ratio = c.cpuSeconds / b.cpuSeconds;
   const bool reportedOnly = player != Player::Client;
   std::string out;
-  out += bench::tableRow("Playback " + size + " (live HLS, page area " + area + "): CPU time of the process tree per minute, " +
-                             who + " / browser" + n,
+  out += bench::tableRow("Playback " + size + " (live HLS, page area " + area +
+                             "): CPU time of the process tree per minute, " + who + " / browser" + n,
                          bench::fixed(c.cpuSeconds, 1) + " s / " + bench::fixed(b.cpuSeconds, 1) + " s: **" +
                              bench::fixed(ratio, 2) + " ×**",
                          reportedOnly ? "none (reported)" : "≤ 0.8 × browser", reportedOnly || ratio <= 0.8);
-  out += bench::tableRow("Playback " + size + ": frames decoded / dropped in " + std::to_string(config.seconds * config.rounds) +
-                             " s, " + who + "; browser",
-                         std::to_string(c.decoded) + " / " + std::to_string(c.dropped) + "; " + std::to_string(b.decoded) +
-                             " / " + std::to_string(b.dropped),
-                         reportedOnly ? "none (reported)" : "dropped ≤ browser's", reportedOnly || c.dropped <= b.dropped);
-  out += bench::tableRow("Playback " + size + ": memory of the process tree at the end, " + who + " / browser",
-                         "RSS " + std::to_string(c.memory.rssKb / 1024) + " / " + std::to_string(b.memory.rssKb / 1024) +
-                             " MiB, PSS " + std::to_string(c.memory.pssKb / 1024) + " / " +
-                             std::to_string(b.memory.pssKb / 1024) + " MiB",
-                         "none (reported)", true);
+  out +=
+      bench::tableRow("Playback " + size + ": frames decoded / dropped in " +
+                          std::to_string(config.seconds * config.rounds) + " s, " + who + "; browser",
+                      std::to_string(c.decoded) + " / " + std::to_string(c.dropped) + "; " + std::to_string(b.decoded) +
+                          " / " + std::to_string(b.dropped),
+                      reportedOnly ? "none (reported)" : "dropped ≤ browser's", reportedOnly || c.dropped <= b.dropped);
+  out += bench::tableRow(
+      "Playback " + size + ": memory of the process tree at the end, " + who + " / browser",
+      "RSS " + std::to_string(c.memory.rssKb / 1024) + " / " + std::to_string(b.memory.rssKb / 1024) + " MiB, PSS " +
+          std::to_string(c.memory.pssKb / 1024) + " / " + std::to_string(b.memory.pssKb / 1024) + " MiB",
+      "none (reported)", true);
   return out;
 }
 
@@ -201,15 +202,24 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) break;
     const std::string value = argv[++i];
-    if (key == "--client") config.client = value;
-    else if (key == "--browser") config.browser = value;
-    else if (key == "--bare") config.bare = value;
-    else if (key == "--web") config.web = value;
-    else if (key == "--work") config.work = value;
-    else if (key == "--rows") config.rows = value;
-    else if (key == "--rounds") config.rounds = std::stoi(value);
-    else if (key == "--warmup") config.warmupSeconds = std::stoi(value);
-    else if (key == "--seconds") config.seconds = std::stoi(value);
+    if (key == "--client")
+      config.client = value;
+    else if (key == "--browser")
+      config.browser = value;
+    else if (key == "--bare")
+      config.bare = value;
+    else if (key == "--web")
+      config.web = value;
+    else if (key == "--work")
+      config.work = value;
+    else if (key == "--rows")
+      config.rows = value;
+    else if (key == "--rounds")
+      config.rounds = std::stoi(value);
+    else if (key == "--warmup")
+      config.warmupSeconds = std::stoi(value);
+    else if (key == "--seconds")
+      config.seconds = std::stoi(value);
     else if (key == "--heights") {
       config.heights.clear();
       for (std::size_t at = 0; at < value.size();) {
@@ -220,7 +230,8 @@ int main(int argc, char** argv) {
     }
   }
   if (config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
-    std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] [--rounds N]\n"
+    std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] "
+                 "[--rounds N]\n"
                  "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path]\n";
     return 2;
   }
@@ -259,7 +270,8 @@ int main(int argc, char** argv) {
           log << height << '\t' << name(p) << '\t' << round << '\t' << r.cpuSeconds << '\t' << r.decoded << '\t'
               << r.dropped << '\t' << r.pageWidth << '\t' << r.pageHeight << '\t' << r.memory.rssKb << '\t'
               << r.memory.pssKb << std::endl;
-          std::fprintf(stderr, "%dp %-10s round %d: %.1f s CPU a minute, %ld decoded, %ld dropped, page %dx%d, PSS %ld MiB\n",
+          std::fprintf(stderr,
+                       "%dp %-10s round %d: %.1f s CPU a minute, %ld decoded, %ld dropped, page %dx%d, PSS %ld MiB\n",
                        height, name(p), round, r.cpuSeconds, r.decoded, r.dropped, r.pageWidth, r.pageHeight,
                        r.memory.pssKb / 1024);
         }

@@ -6,8 +6,8 @@
 // engine's floor) runs in each round as well.
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,9 +79,10 @@ Round runOnce(const Config& config, Program program, const fs::path& dir, bench:
   fs::create_directories(dir / "home");
   // A fresh home: the client's web profile starts empty, like the browser's.
   const std::vector<std::string> env = bench::ownHome((dir / "home").string());
-  const auto argv = program == Program::Client    ? clientCommand(config)
-                    : program == Program::Browser ? browserCommand(config, dir / "profile")
-                                                  : std::vector<std::string>{config.bare, bench::BenchService::url(kTvPath)};
+  const auto argv = program == Program::Client ? clientCommand(config)
+                    : program == Program::Browser
+                        ? browserCommand(config, dir / "profile")
+                        : std::vector<std::string>{config.bare, bench::BenchService::url(kTvPath)};
   Round round;
   const auto t0 = Clock::now();
   const pid_t pid = bench::startProgram(argv, dir.string(), env, (dir / "output.log").string());
@@ -164,9 +165,11 @@ void report(const Config& config, const std::map<Program, std::vector<Round>>& r
                           pair(request, " ms", 0), "≤ 0.55 × browser", ratio(request) <= 0.55);
   rows += bench::tableRow("Start-up: process start to the window mapped (median of " + n + ")", pair(mapped, " ms", 0),
                           "none (reported)", true);
-  rows += bench::tableRow("Start-up: memory of the process tree 3 s after the start, PSS as if alone (each page it "
-                          "maps counted once; median of " + n + ")",
-                          pair(alone3, " MiB", 0), "≤ 0.75 × browser", ratio(alone3) <= 0.75);
+  rows += bench::tableRow(
+      "Start-up: memory of the process tree 3 s after the start, PSS as if alone (each page it "
+      "maps counted once; median of " +
+          n + ")",
+      pair(alone3, " MiB", 0), "≤ 0.75 × browser", ratio(alone3) <= 0.75);
   rows += bench::tableRow("Start-up: peak memory of the process tree over " + std::to_string(config.settleSeconds) +
                               " s, PSS as if alone (median of " + n + ")",
                           pair(alonePeak, " MiB", 0), "≤ 0.75 × browser", ratio(alonePeak) <= 0.75);
@@ -189,17 +192,25 @@ int main(int argc, char** argv) {
   Config config;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--client") config.client = value;
-    else if (key == "--browser") config.browser = value;
-    else if (key == "--bare") config.bare = value;
-    else if (key == "--rounds") config.rounds = std::stoi(value);
-    else if (key == "--settle") config.settleSeconds = std::stoi(value);
-    else if (key == "--rows") config.rows = value;
-    else if (key == "--work") config.work = value;
+    if (key == "--client")
+      config.client = value;
+    else if (key == "--browser")
+      config.browser = value;
+    else if (key == "--bare")
+      config.bare = value;
+    else if (key == "--rounds")
+      config.rounds = std::stoi(value);
+    else if (key == "--settle")
+      config.settleSeconds = std::stoi(value);
+    else if (key == "--rows")
+      config.rows = value;
+    else if (key == "--work")
+      config.work = value;
   }
   if (config.client.empty() || config.rows.empty() || config.work.empty()) {
-    std::cerr << "usage: startup_race --client PATH --work DIR --rows FILE [--browser PATH] [--bare PATH] [--rounds N]\n"
-                 "       [--settle S]\n";
+    std::cerr
+        << "usage: startup_race --client PATH --work DIR --rows FILE [--browser PATH] [--bare PATH] [--rounds N]\n"
+           "       [--settle S]\n";
     return 2;
   }
   bench::adoptOrphans();
@@ -224,13 +235,15 @@ int main(int argc, char** argv) {
           << r.peak.pssKb << '\t' << r.at3s.pssKb << '\t' << r.footprintAt3sKb << '\t' << r.footprintPeakKb << '\t';
       for (const auto& [kind, kb] : r.pssKbAt3s) log << kind << '=' << kb << ' ';
       log << std::endl;
-      std::fprintf(stderr,
-                   "%-8s round %d: request %.0f ms, mapped %.0f ms, alone at 3 s %ld MiB, peak %ld MiB, PSS at 3 s %ld MiB, "
-                   "peak PSS %ld MiB, RSS %ld MiB\n",
-                   name(program), i, r.requestMs, r.mappedMs, r.footprintAt3sKb / 1024, r.footprintPeakKb / 1024,
-                   r.at3s.pssKb / 1024, r.peak.pssKb / 1024, r.peak.rssKb / 1024);
+      std::fprintf(
+          stderr,
+          "%-8s round %d: request %.0f ms, mapped %.0f ms, alone at 3 s %ld MiB, peak %ld MiB, PSS at 3 s %ld MiB, "
+          "peak PSS %ld MiB, RSS %ld MiB\n",
+          name(program), i, r.requestMs, r.mappedMs, r.footprintAt3sKb / 1024, r.footprintPeakKb / 1024,
+          r.at3s.pssKb / 1024, r.peak.pssKb / 1024, r.peak.rssKb / 1024);
       if (r.requestMs < 0 || r.mappedMs < 0) {
-        std::cerr << name(program) << " did not request the TV page or map a window; see " << dir / "output.log" << "\n";
+        std::cerr << name(program) << " did not request the TV page or map a window; see " << dir / "output.log"
+                  << "\n";
         return 1;
       }
       if (i > 0) rounds[program].push_back(r);

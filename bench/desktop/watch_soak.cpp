@@ -39,7 +39,7 @@ struct Config {
   int minutes = 30;
   int baselineMinute = 5;
   int killEveryMinutes = 0;  // 0: no kills
-  int height = 0;  // 0: the demo service's own channel; 720 or 1080: one made here
+  int height = 0;            // 0: the demo service's own channel; 720 or 1080: one made here
   double growthLimit = 0.05;
 };
 
@@ -112,16 +112,26 @@ int main(int argc, char** argv) {
   Config c;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
-    if (k == "--client") c.client = v;
-    else if (k == "--web") c.web = v;
-    else if (k == "--work") c.work = v;
-    else if (k == "--rows") c.rows = v;
-    else if (k == "--title") c.title = v;
-    else if (k == "--minutes") c.minutes = std::stoi(v);
-    else if (k == "--baseline") c.baselineMinute = std::stoi(v);
-    else if (k == "--kill-every") c.killEveryMinutes = std::stoi(v);
-    else if (k == "--height") c.height = std::stoi(v);
-    else if (k == "--growth-limit") c.growthLimit = std::stod(v);
+    if (k == "--client")
+      c.client = v;
+    else if (k == "--web")
+      c.web = v;
+    else if (k == "--work")
+      c.work = v;
+    else if (k == "--rows")
+      c.rows = v;
+    else if (k == "--title")
+      c.title = v;
+    else if (k == "--minutes")
+      c.minutes = std::stoi(v);
+    else if (k == "--baseline")
+      c.baselineMinute = std::stoi(v);
+    else if (k == "--kill-every")
+      c.killEveryMinutes = std::stoi(v);
+    else if (k == "--height")
+      c.height = std::stoi(v);
+    else if (k == "--growth-limit")
+      c.growthLimit = std::stod(v);
   }
   if (c.client.empty() || c.web.empty() || c.work.empty() || c.rows.empty()) {
     std::cerr << "usage: watch_soak --client PATH --web DIR --work DIR --rows FILE [--title T] [--minutes N]\n"
@@ -157,8 +167,8 @@ int main(int argc, char** argv) {
          return text;
        }});
   const auto t0 = Clock::now();
-  const pid_t pid = bench::startProgram({c.client}, (work / "data").string(), bench::ownHome((work / "data/home").string()),
-                                        (work / "client.log").string());
+  const pid_t pid = bench::startProgram({c.client}, (work / "data").string(),
+                                        bench::ownHome((work / "data/home").string()), (work / "client.log").string());
   std::ofstream log(work / "minutes.tsv");
   log << "minute\trss_kb\tpss_kb\tfds\tthreads\tprocesses\ttv_requests\tdecoded\tnews_fetches\n";
 
@@ -221,12 +231,11 @@ int main(int argc, char** argv) {
   // The rows of the table.
   const std::string channelName =
       c.height ? "a live " + std::to_string(c.height) + "p30 channel" : "the demo service's live channel";
-  const std::string title = c.title + " (" + std::to_string(c.minutes) + " min, " + channelName +
-                            ", a news item at every poll" +
-                            (c.killEveryMinutes ? ", the TV page's process killed every " +
-                                                      std::to_string(c.killEveryMinutes) + " min"
-                                                : "") +
-                            ")";
+  const std::string title =
+      c.title + " (" + std::to_string(c.minutes) + " min, " + channelName + ", a news item at every poll" +
+      (c.killEveryMinutes ? ", the TV page's process killed every " + std::to_string(c.killEveryMinutes) + " min"
+                          : "") +
+      ")";
   std::string out;
   const int unexplained = tvRequests - 1 - recovered;
   out += bench::tableRow(title + ": crashes",
@@ -271,23 +280,22 @@ int main(int argc, char** argv) {
     const std::string endMinute = std::to_string(samples.size());
     const double growth = static_cast<double>(last.memory.rssKb - base.memory.rssKb) / base.memory.rssKb;
     const double pssGrowth = static_cast<double>(last.memory.pssKb - base.memory.pssKb) / base.memory.pssKb;
-    out += bench::tableRow(title + ": memory of the process tree at " + baseMinute + " min → at the end (" +
-                               endMinute + " min; lowest of three readings a minute apart)",
-                           "RSS " + std::to_string(base.memory.rssKb / 1024) + " → " +
-                               std::to_string(last.memory.rssKb / 1024) + " MiB (" + bench::fixed(growth * 100, 1) +
-                               " %), PSS " + std::to_string(base.memory.pssKb / 1024) + " → " +
-                               std::to_string(last.memory.pssKb / 1024) + " MiB (" +
-                               bench::fixed(pssGrowth * 100, 1) + " %)",
-                           "RSS growth ≤ " + bench::fixed(c.growthLimit * 100, 0) + " %", growth <= c.growthLimit);
+    out += bench::tableRow(
+        title + ": memory of the process tree at " + baseMinute + " min → at the end (" + endMinute +
+            " min; lowest of three readings a minute apart)",
+        "RSS " + std::to_string(base.memory.rssKb / 1024) + " → " + std::to_string(last.memory.rssKb / 1024) +
+            " MiB (" + bench::fixed(growth * 100, 1) + " %), PSS " + std::to_string(base.memory.pssKb / 1024) + " → " +
+            std::to_string(last.memory.pssKb / 1024) + " MiB (" + bench::fixed(pssGrowth * 100, 1) + " %)",
+        "RSS growth ≤ " + bench::fixed(c.growthLimit * 100, 0) + " %", growth <= c.growthLimit);
     const Sample& from = c.killEveryMinutes ? first : base;
     const std::string fromMinute = c.killEveryMinutes ? "1" : baseMinute;
-    out += bench::tableRow(title + ": open descriptors and threads of the process tree at " + fromMinute +
-                               " min → at the end (lowest of three readings)",
-                           "descriptors " + std::to_string(from.handles.fds) + " → " +
-                               std::to_string(last.handles.fds) + ", threads " + std::to_string(from.handles.threads) +
-                               " → " + std::to_string(last.handles.threads),
-                           "flat (at most 10 more)",
-                           last.handles.fds <= from.handles.fds + 10 && last.handles.threads <= from.handles.threads + 10);
+    out += bench::tableRow(
+        title + ": open descriptors and threads of the process tree at " + fromMinute +
+            " min → at the end (lowest of three readings)",
+        "descriptors " + std::to_string(from.handles.fds) + " → " + std::to_string(last.handles.fds) + ", threads " +
+            std::to_string(from.handles.threads) + " → " + std::to_string(last.handles.threads),
+        "flat (at most 10 more)",
+        last.handles.fds <= from.handles.fds + 10 && last.handles.threads <= from.handles.threads + 10);
   }
   std::ofstream(c.rows) << out;
   std::cout << out;

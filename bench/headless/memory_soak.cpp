@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
       "Headless soak: " + n + " poll ticks on the virtual clock, each raising a notice that is unloaded (" +
           std::to_string(notices) + " raised, " + std::to_string(unloaded) + " unloaded)",
       "RSS " + std::to_string(rssAtWarmUp) + " → " + std::to_string(rss) + " kB, heap in use " +
-          std::to_string(heapAtWarmUp) + " → " + std::to_string(heap) + " kB (tick " + std::to_string(warmUp) +
-          " → " + n + ")",
-      "no growth (≤ 256 kB)", notices == ticks && unloaded == ticks && heap - heapAtWarmUp <= 256 &&
-                                  rss - rssAtWarmUp <= 256);
+          std::to_string(heapAtWarmUp) + " → " + std::to_string(heap) + " kB (tick " + std::to_string(warmUp) + " → " +
+          n + ")",
+      "no growth (≤ 256 kB)",
+      notices == ticks && unloaded == ticks && heap - heapAtWarmUp <= 256 && rss - rssAtWarmUp <= 256);
   if (!rowsPath.empty()) std::ofstream(rowsPath) << rows;
   std::cout << rows;
   return 0;

@@ -27,7 +27,8 @@ bool quick() { return std::getenv("BENCH_QUICK") != nullptr; }
 // placeholder's when there is nothing else.
 std::vector<std::string> storedKeys(long records, long blocks) {
   std::vector<std::string> keys;
-  for (long i = 0; i < blocks; ++i) keys.push_back(records > 1 ? bench::storedKey(std::max(2L, records - i)) : "SuvraTV Zezi");
+  for (long i = 0; i < blocks; ++i)
+    keys.push_back(records > 1 ? bench::storedKey(std::max(2L, records - i)) : "SuvraTV Zezi");
   return keys;
 }
 
@@ -87,7 +88,8 @@ void MessageListFill(benchmark::State& state) {
   auto& ayarlar = client.program.ayarlar()();
   plat::Control& timer = ayarlar.control("Timer1");
   for (auto _ : state) client.app.dispatch([&] { timer.onTimer(); });
-  if (static_cast<long>(ayarlar.control("List1").items().size()) != records - 1) state.SkipWithError("wrong line count");
+  if (static_cast<long>(ayarlar.control("List1").items().size()) != records - 1)
+    state.SkipWithError("wrong line count");
 }
 
 void MarkRead(benchmark::State& state) {
@@ -174,7 +176,9 @@ class MedianCollector : public benchmark::ConsoleReporter {
   bool failed = false;
 };
 
-std::string us(double v) { return v >= 1000 ? bench::fixed(v / 1000, 1) + " ms" : bench::fixed(v, v < 10 ? 2 : 0) + " µs"; }
+std::string us(double v) {
+  return v >= 1000 ? bench::fixed(v / 1000, 1) + " ms" : bench::fixed(v, v < 10 ? 2 : 0) + " µs";
+}
 
 std::string rows(const std::map<std::string, double>& t) {
   auto at = [&](const std::string& name) {
@@ -189,17 +193,16 @@ std::string rows(const std::map<std::string, double>& t) {
     // Nothing new: the keys remembered from the last tick answer while the store is
     // unchanged, so the tick costs the same whatever the store's size.
     const double small = at("PollTickNothingNew/1000/1"), large = at("PollTickNothingNew/" + top + "/1");
-    out += bench::tableRow("Poll tick, nothing new, 1 block, store unchanged since the last tick: " + topLabel +
-                               " / 10³ records",
-                           us(large) + " / " + us(small) + ": **" + bench::fixed(large / small, 2) + " ×**",
-                           "the same (≤ 1.1 ×)", large <= 1.1 * small);
+    out += bench::tableRow(
+        "Poll tick, nothing new, 1 block, store unchanged since the last tick: " + topLabel + " / 10³ records",
+        us(large) + " / " + us(small) + ": **" + bench::fixed(large / small, 2) + " ×**", "the same (≤ 1.1 ×)",
+        large <= 1.1 * small);
   }
   for (const char* kind : {"PollTickNothingNew", "PollTickOneNew"}) {
     const std::string k = kind;
     const std::string what = k == "PollTickNothingNew" ? "nothing new" : "one new item";
     const double tick4 = at(k + "/10000/1");
-    out += bench::tableRow("Poll tick, " + what + ", 1 block, store of 10⁴ records", us(tick4), "< 1 ms",
-                           tick4 < 1000);
+    out += bench::tableRow("Poll tick, " + what + ", 1 block, store of 10⁴ records", us(tick4), "< 1 ms", tick4 < 1000);
     std::string series;
     for (const char* n : {"1", "1000", "10000", "100000", "1000000"}) {
       if (!t.contains(k + "/" + n + "/1")) continue;
@@ -208,10 +211,10 @@ std::string rows(const std::map<std::string, double>& t) {
     // Linear growth: the cost per record at the largest store is no more than at 10⁴
     // (the fixed part of a tick makes the small stores dearer per record).
     const double perRecord4 = tick4 / 1e4, perRecordTop = at(k + "/" + top + "/1") / std::stod(top);
-    out += bench::tableRow("Poll tick, " + what + ", 1 block, by store size (" + series + ")",
-                           "per record at " + topLabel + " / per record at 10⁴: **" +
-                               bench::fixed(perRecordTop / perRecord4, 2) + "**",
-                           "≤ 1 (at most linear)", perRecordTop <= perRecord4 * 1.1);
+    out += bench::tableRow(
+        "Poll tick, " + what + ", 1 block, by store size (" + series + ")",
+        "per record at " + topLabel + " / per record at 10⁴: **" + bench::fixed(perRecordTop / perRecord4, 2) + "**",
+        "≤ 1 (at most linear)", perRecordTop <= perRecord4 * 1.1);
     // The store is read once for all the blocks of a text, never once a block. With
     // nothing new it is not read at all, and what is left to grow with the blocks is the
     // parsing of the text and a look-up a key.
@@ -219,8 +222,7 @@ std::string rows(const std::map<std::string, double>& t) {
     const bool nothingNew = k == "PollTickNothingNew";
     out += bench::tableRow("Poll tick, " + what + ", store of 10⁵ records: 100 blocks / 1 block",
                            us(hundred) + " / " + us(one) + ": **" + bench::fixed(hundred / one, 2) + " ×**",
-                           nothingNew ? "≪ 100 × (≤ 10 ×)" : "≪ 100 × (≤ 2 ×)",
-                           hundred <= (nothingNew ? 10 : 2) * one);
+                           nothingNew ? "≪ 100 × (≤ 10 ×)" : "≪ 100 × (≤ 2 ×)", hundred <= (nothingNew ? 10 : 2) * one);
   }
   std::string fill;
   for (const char* n : {"1000", "100000", "1000000"}) {
@@ -231,17 +233,18 @@ std::string rows(const std::map<std::string, double>& t) {
   for (const char* op : {"MarkRead", "Append"}) {
     const std::string o = op;
     const double small = at(o + "/1"), large = at(o + "/" + top);
-    out += bench::tableRow(std::string(o == "MarkRead" ? "Mark read" : "Append") + ": store of 1 / " + topLabel +
-                               " records",
-                           us(small) + " / " + us(large) + ": **" + bench::fixed(large / small, 2) + " ×**",
-                           "independent of size (≤ 1.5 ×)", large <= 1.5 * small);
+    out += bench::tableRow(
+        std::string(o == "MarkRead" ? "Mark read" : "Append") + ": store of 1 / " + topLabel + " records",
+        us(small) + " / " + us(large) + ": **" + bench::fixed(large / small, 2) + " ×**",
+        "independent of size (≤ 1.5 ×)", large <= 1.5 * small);
   }
-  out += bench::tableRow("Append, cost of one with its flushes to the disk (journal, its directory, the record), "
-                         "store of 1 / 10³ records",
-                         us(at("Append/1")) + " / " + us(at("Append/1000")), "none (reported)", true);
+  out += bench::tableRow(
+      "Append, cost of one with its flushes to the disk (journal, its directory, the record), "
+      "store of 1 / 10³ records",
+      us(at("Append/1")) + " / " + us(at("Append/1000")), "none (reported)", true);
   out += bench::tableRow("Delete all: store of 1 / 10³ / 10⁵" + std::string(big ? " / 10⁶" : "") + " records",
-                         us(at("DeleteAll/1")) + " / " + us(at("DeleteAll/1000")) + " / " +
-                             us(at("DeleteAll/100000")) + (big ? " / " + us(at("DeleteAll/1000000")) : ""),
+                         us(at("DeleteAll/1")) + " / " + us(at("DeleteAll/1000")) + " / " + us(at("DeleteAll/100000")) +
+                             (big ? " / " + us(at("DeleteAll/1000000")) : ""),
                          "none (reported)", true);
   return out;
 }

@@ -29,7 +29,8 @@ void runEventsFor(int ms) {
 
 QListView* messageList() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w->windowTitle() == QStringLiteral("SuvraTV Zezi Ayarlar ")) return w->findChild<QListView*>();
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("SuvraTV Zezi Ayarlar "))
+      return w->findChild<QListView*>();
   }
   return nullptr;
 }
@@ -93,10 +94,10 @@ int main(int argc, char** argv) {
   }
   const double median = bench::median(times);
   const std::string label = messages == 100'000 ? "10⁵" : std::to_string(messages);
-  const std::string rows = bench::tableRow(
-      "Settings window opened with " + label + " stored messages: until the list is painted (median of " +
-          std::to_string(rounds) + ")",
-      bench::fixed(median, 0) + " ms", "< 150 ms", median < 150);
+  const std::string rows =
+      bench::tableRow("Settings window opened with " + label +
+                          " stored messages: until the list is painted (median of " + std::to_string(rounds) + ")",
+                      bench::fixed(median, 0) + " ms", "< 150 ms", median < 150);
   if (!rowsPath.empty()) std::ofstream(rowsPath) << rows;
   std::cout << rows;
   std::fflush(nullptr);

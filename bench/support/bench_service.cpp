@@ -58,16 +58,15 @@ BenchService::BenchService(Options options)
     arrivals_[req.path].push_back(now);
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  if (options_.channel == Channel::Directory &&
-      !server_->set_mount_point("/program/canli", options_.channelDir))
+  if (options_.channel == Channel::Directory && !server_->set_mount_point("/program/canli", options_.channelDir))
     throw std::runtime_error("cannot serve " + options_.channelDir);
   server_->set_file_extension_and_mimetype_mapping("m3u8", "application/vnd.apple.mpegurl");
   server_->set_file_extension_and_mimetype_mapping("ts", "video/mp2t");
   if (demoChannel_) {
     server_->Get("/program/canli/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string name = req.matches[1];
-      const auto bytes = name == demo::kPlaylist ? demoChannel_->playlist(kFirstPlaylistWait)
-                                                 : demoChannel_->segment(name);
+      const auto bytes =
+          name == demo::kPlaylist ? demoChannel_->playlist(kFirstPlaylistWait) : demoChannel_->segment(name);
       if (!bytes) {
         res.status = 404;
         return;
@@ -128,9 +127,7 @@ BenchService::~BenchService() {
   thread_.join();
 }
 
-std::string BenchService::url(const std::string& path) {
-  return "http://127.0.0.1:" + std::to_string(kPort) + path;
-}
+std::string BenchService::url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(kPort) + path; }
 
 std::optional<Clock::time_point> BenchService::firstRequest(const std::string& path, Clock::time_point since) const {
   std::lock_guard lock(mutex_);

@@ -193,8 +193,8 @@ std::vector<std::string> ownHome(const std::string& home) {
           "XDG_CONFIG_HOME=" + home + "/config"};
 }
 
-pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir,
-                   const std::vector<std::string>& env, const std::string& logPath) {
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir, const std::vector<std::string>& env,
+                   const std::string& logPath) {
   // Everything the child needs is made before the fork: between fork and exec a child
   // of a process with threads may only make system calls.
   std::vector<char*> args;

@@ -64,8 +64,8 @@ std::vector<std::string> ownHome(const std::string& home);
 
 // Starts a program in a session of its own, in directory dir, with extra environment
 // variables (NAME=value), its output appended to logPath. Returns its pid.
-pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir,
-                   const std::vector<std::string>& env, const std::string& logPath);
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& dir, const std::vector<std::string>& env,
+                   const std::string& logPath);
 
 // Ends a process tree: TERM to every process, then KILL to those still there after a
 // grace period; reaps the direct child.

@@ -21,8 +21,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }
 
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
-  xcb_get_property_reply_t* r =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
+  xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
   std::vector<std::uint32_t> values;
   if (r && r->format == 32) {
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
@@ -59,8 +58,7 @@ std::optional<std::uint32_t> XWindows::Impl::mappedWindowOf(const std::vector<pi
   for (const std::uint32_t w : cardinals(c, root, clientList, XCB_ATOM_WINDOW)) {
     const auto pid = cardinals(c, w, wmPid, XCB_ATOM_CARDINAL);
     if (pid.empty() || std::find(pids.begin(), pids.end(), static_cast<pid_t>(pid[0])) == pids.end()) continue;
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
     if (viewable) return w;

@@ -21,7 +21,7 @@ class FormWindow final : public QWidget {
 
   std::function<void()> onCloseRequest;  // close box, Alt+F4
   std::function<void()> onActivated;
-  std::function<void()> onMoved;         // reported by the window system
+  std::function<void()> onMoved;  // reported by the window system
 
  protected:
   void paintEvent(QPaintEvent* event) override;

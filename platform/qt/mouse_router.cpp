@@ -136,8 +136,8 @@ bool MouseRouter::manualMove(QEvent* event) {
 
 bool MouseRouter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-      type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseMove)
     return false;
   auto* me = static_cast<QMouseEvent*>(event);
 
@@ -180,8 +180,7 @@ bool MouseRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       if (!pressed_ && hit) deliver(hit, Kind::Move, watched, me);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -191,8 +190,7 @@ void MouseRouter::release(QObject* receiver, const QMouseEvent* event) {
   const bool inside = target->isVisible() && target->rect().contains(localPos(target, receiver, event).toPoint());
   deliver(target, Kind::Up, receiver, event);
   auto it = bindings_.constFind(target);  // the mouse-up may have unloaded the form
-  if (event->button() == Qt::LeftButton && inside && !pressWasDouble_ && it != bindings_.constEnd() &&
-      !it->nativeClick)
+  if (event->button() == Qt::LeftButton && inside && !pressWasDouble_ && it != bindings_.constEnd() && !it->nativeClick)
     deliver(target, Kind::Click, receiver, event);
 }
 

@@ -63,7 +63,7 @@ class MouseRouter final : public QObject {
   QHash<QWidget*, Binding> bindings_;
   QPointer<QWidget> pressed_;
   bool pressWasDouble_ = false;  // the release that ends a double click is no click
-  QPoint lastPress_;  // global position of the latest press
+  QPoint lastPress_;             // global position of the latest press
   QPointer<QWidget> moving_;
   std::function<void()> moved_;
   QPoint moveOffset_;

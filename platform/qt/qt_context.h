@@ -13,7 +13,7 @@ class QWebEngineProfile;
 namespace plat {
 class Application;
 class SystemBrowser;
-}
+}  // namespace plat
 
 namespace plat::qt {
 

@@ -11,11 +11,11 @@ QColor toQColor(std::uint32_t bgr) {
   if (bgr & 0x80000000u) {
     const QPalette palette = QApplication::palette();
     switch (bgr & 0xFF) {
-      case 0x05: return palette.color(QPalette::Base);        // window background
-      case 0x08: return palette.color(QPalette::Text);        // window text
+      case 0x05: return palette.color(QPalette::Base);  // window background
+      case 0x08: return palette.color(QPalette::Text);  // window text
       case 0x0D: return palette.color(QPalette::Highlight);
       case 0x0E: return palette.color(QPalette::HighlightedText);
-      case 0x0F: return palette.color(QPalette::Button);      // button face
+      case 0x0F: return palette.color(QPalette::Button);  // button face
       case 0x11: return palette.color(QPalette::Disabled, QPalette::Text);
       case 0x12: return palette.color(QPalette::ButtonText);
       case 0x17: return palette.color(QPalette::ToolTipText);

@@ -13,7 +13,9 @@
 
 namespace plat::qt {
 
-inline QString qs(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+inline QString qs(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // A layout colour, 0x00BBGGRR, or a system colour (0x800000nn) taken from the palette.
 QColor toQColor(std::uint32_t bgr);

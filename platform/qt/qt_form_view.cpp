@@ -50,8 +50,7 @@ void fire(Control& control, std::function<void()> Control::*handler) {
 
 }  // namespace
 
-QtFormView::QtFormView(Context& ctx, Form& form)
-    : ctx_(ctx), form_(form), connections_(std::make_unique<QObject>()) {
+QtFormView::QtFormView(Context& ctx, Form& form) : ctx_(ctx), form_(form), connections_(std::make_unique<QObject>()) {
   try {
     build();
   } catch (...) {
@@ -150,9 +149,7 @@ void QtFormView::createControl(Control& control) {
       entry.widget = label;
       break;
     }
-    case ControlKind::Frame:
-      entry.widget = new QGroupBox(parent);
-      break;
+    case ControlKind::Frame: entry.widget = new QGroupBox(parent); break;
     case ControlKind::CommandButton: {
       auto* button = new QPushButton(parent);
       QObject::connect(button, &QPushButton::clicked, connections_.get(),
@@ -208,8 +205,7 @@ void QtFormView::createControl(Control& control) {
       break;
     }
     case ControlKind::Timer:
-    case ControlKind::HttpFetch:
-      break;
+    case ControlKind::HttpFetch: break;
   }
 
   QWidget* w = entry.widget;
@@ -268,8 +264,7 @@ void QtFormView::placeWindow() {
 }
 
 void QtFormView::applyVisibility() {
-  const bool wanted =
-      form_.visible() && twipsToPixels(form_.width()) >= 1 && twipsToPixels(form_.height()) >= 1;
+  const bool wanted = form_.visible() && twipsToPixels(form_.width()) >= 1 && twipsToPixels(form_.height()) >= 1;
   if (wanted == window_->isVisible()) return;
   if (!wanted) {
     window_->hide();
@@ -326,9 +321,7 @@ void QtFormView::formChanged(FormProp prop) {
         x11::activate(window_);
       }
       break;
-    case FormProp::Caption:
-      applyCaption();
-      break;
+    case FormProp::Caption: applyCaption(); break;
   }
 }
 
@@ -345,15 +338,9 @@ void QtFormView::controlChanged(Control& control, ControlProp prop) {
       if (control.visible()) loadImage(control, entry);
       w->setVisible(control.visible());
       break;
-    case ControlProp::Caption:
-      applyControlText(control, entry);
-      break;
-    case ControlProp::ToolTip:
-      w->setToolTip(qs(control.toolTip()));
-      break;
-    case ControlProp::ForeColor:
-      applyForeColor(control, entry);
-      break;
+    case ControlProp::Caption: applyControlText(control, entry); break;
+    case ControlProp::ToolTip: w->setToolTip(qs(control.toolTip())); break;
+    case ControlProp::ForeColor: applyForeColor(control, entry); break;
     case ControlProp::Items:
       if (entry.list) {
         QScopedValueRollback<bool> guard(syncing_, true);
@@ -366,9 +353,7 @@ void QtFormView::controlChanged(Control& control, ControlProp prop) {
     case ControlProp::Value:
       if (entry.check) applyValue(control, entry);
       break;
-    case ControlProp::Enabled:
-      w->setEnabled(control.enabled());
-      break;
+    case ControlProp::Enabled: w->setEnabled(control.enabled()); break;
   }
 }
 

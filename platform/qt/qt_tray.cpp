@@ -67,9 +67,9 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
                            send({513, 514});  // left down, up
                          }
                          break;
-                       case QSystemTrayIcon::DoubleClick: send({515}); break;        // left double
-                       case QSystemTrayIcon::Context: send({516, 517}); break;       // right down, up
-                       case QSystemTrayIcon::MiddleClick: send({519, 520}); break;   // middle down, up
+                       case QSystemTrayIcon::DoubleClick: send({515}); break;       // left double
+                       case QSystemTrayIcon::Context: send({516, 517}); break;      // right down, up
+                       case QSystemTrayIcon::MiddleClick: send({519, 520}); break;  // middle down, up
                        case QSystemTrayIcon::Unknown: break;
                      }
                    });

@@ -35,9 +35,7 @@ class ReturnWatch final : public QObject {
   QPointer<QWidget> window_;
 };
 
-bool watched(QWidget* window) {
-  return window->findChild<QObject*>(kWatchName, Qt::FindDirectChildrenOnly) != nullptr;
-}
+bool watched(QWidget* window) { return window->findChild<QObject*>(kWatchName, Qt::FindDirectChildrenOnly) != nullptr; }
 
 }  // namespace
 

@@ -7,11 +7,11 @@
 // "REPORT <body>" for each POST to /report, a page telling what it sees.
 #include <httplib.h>
 
+#include <sys/socket.h>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <sys/socket.h>
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

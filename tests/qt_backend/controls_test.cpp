@@ -49,10 +49,8 @@ TEST(QtControls, ArePlacedInPixelsWithinTheirContainers) {
     const char* name;
     QRect expected;
   } cases[] = {
-      {"picPanel", {10, 20, 200, 100}},
-      {"lblInPanel", {15, 23, 60, 16}},
-      {"fraBox", {220, 20, 150, 120}},
-      {"cmdInFrame", {230, 40, 80, 25}},  // from the frame's outer corner
+      {"picPanel", {10, 20, 200, 100}}, {"lblInPanel", {15, 23, 60, 16}},
+      {"fraBox", {220, 20, 150, 120}},  {"cmdInFrame", {230, 40, 80, 25}},  // from the frame's outer corner
       {"imgOdd", {1, 2, 20, 21}},
   };
   for (const auto& c : cases) EXPECT_EQ(inWindow(form.widget(c.name)), c.expected) << c.name;
@@ -84,11 +82,9 @@ TEST(QtControls, WindowedControlsLieAboveWindowlessOnesAndEarlierAboveLater) {
     QPoint at;
     const char* expected;
   } cases[] = {
-      {{75, 75}, "picA"},       // image listed before the picture box
-      {{125, 125}, "picA"},     // two picture boxes: the one listed first
-      {{175, 175}, "picB"},
-      {{25, 25}, "imgBack"},
-      {{325, 75}, "lblTop"},    // label and image: the one listed first
+      {{75, 75}, "picA"},    // image listed before the picture box
+      {{125, 125}, "picA"},  // two picture boxes: the one listed first
+      {{175, 175}, "picB"},     {{25, 25}, "imgBack"}, {{325, 75}, "lblTop"},  // label and image: the one listed first
       {{375, 125}, "imgUnder"},
   };
   for (const auto& c : cases) {

@@ -157,8 +157,8 @@ TEST(QtTray, IconsAreKeptByIdentityAndClicksBecomeMouseMessages) {
     for (const auto& c : clicks) {
       messages.clear();
       QTest::qWait(600);  // no double click
-      QProcess::execute("xdotool", {"mousemove", "--window", QString::number(icon->winId()), "5", "5", "click",
-                                    c.button});
+      QProcess::execute("xdotool",
+                        {"mousemove", "--window", QString::number(icon->winId()), "5", "5", "click", c.button});
       EXPECT_TRUE(waitFor([&] { return messages.size() >= c.expected.size(); })) << "button " << c.button;
       QTest::qWait(100);
       EXPECT_EQ(messages, c.expected) << "button " << c.button;

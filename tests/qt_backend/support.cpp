@@ -25,8 +25,8 @@ Harness::~Harness() {
 }
 
 TestForm& Harness::load(const plat::FormSpec& spec) {
-  slots_.push_back(std::make_unique<plat::FormSlot<TestForm>>(
-      app, [this, spec] { return std::make_unique<TestForm>(app, spec); }));
+  slots_.push_back(
+      std::make_unique<plat::FormSlot<TestForm>>(app, [this, spec] { return std::make_unique<TestForm>(app, spec); }));
   return (*slots_.back())();
 }
 

@@ -69,8 +69,9 @@ QVariant evaluate(QWebEngineView* view, const QString& script) {
 // A page takes clicks only a while after it has loaded: clicks its bottom-right corner
 // until one arrives, and keeps that click from the page's own handlers.
 void waitForInput(QWebEngineView* view) {
-  evaluate(view, "window.probing = true; addEventListener('click', e => { if (probing) {"
-                 " probing = false; e.stopImmediatePropagation(); } }, true)");
+  evaluate(view,
+           "window.probing = true; addEventListener('click', e => { if (probing) {"
+           " probing = false; e.stopImmediatePropagation(); } }, true)");
   const QPoint corner(view->width() - 5, view->height() - 5);
   for (int i = 0; i < 50 && evaluate(view, "probing").toBool(); ++i) {
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, corner);
@@ -133,9 +134,9 @@ std::string block(const std::string& tag, int left, int top, const std::string& 
 TEST(WebPolicy, APageNavigatesItselfOnlyToWebAddressesAndFramesStayInside) {
   PageServer server({{"/start", page("start", "")}, {"/next", page("next", "")}});
   WebFixture f;
-  for (const char* script : {"location.href = 'file:///etc/hostname'", "location.href = 'smb://127.0.0.1/paylasim'",
-                             "location.href = 'magnet:?xt=urn:btih:0123'",
-                             "location.href = 'view-source:' + location.href"}) {
+  for (const char* script :
+       {"location.href = 'file:///etc/hostname'", "location.href = 'smb://127.0.0.1/paylasim'",
+        "location.href = 'magnet:?xt=urn:btih:0123'", "location.href = 'view-source:' + location.href"}) {
     SCOPED_TRACE(script);
     f.load(server.url("/start"));
     QSignalSpy urls(f.view, &QWebEngineView::urlChanged);
@@ -152,22 +153,20 @@ TEST(WebPolicy, APageNavigatesItselfOnlyToWebAddressesAndFramesStayInside) {
 
   // Frames of what the engine makes itself still show.
   f.load(server.url("/start"));
-  f.evaluate("document.body.innerHTML = \"<iframe id=a srcdoc='<p>iç</p>'></iframe>"
-             "<iframe id=b src='data:text/html;charset=utf-8,<p>dış</p>'></iframe>\"");
+  f.evaluate(
+      "document.body.innerHTML = \"<iframe id=a srcdoc='<p>iç</p>'></iframe>"
+      "<iframe id=b src='data:text/html;charset=utf-8,<p>dış</p>'></iframe>\"");
   EXPECT_TRUE(waitFor(
-      [&] {
-        return f.evaluate("document.getElementById('a').contentDocument?.body?.textContent").toString() == "iç";
-      },
+      [&] { return f.evaluate("document.getElementById('a').contentDocument?.body?.textContent").toString() == "iç"; },
       10000));
 }
 
 TEST(WebPolicy, NewWindowsOpenInTheBrowserFromAClickForWebAddressesOnly) {
-  const std::string body =
-      block("button", 0, 0, "onclick=\"window.open('https://example.org/haber?a=1')\"", "web") +
-      block("button", 0, 40, "onclick=\"window.open('ftp://127.0.0.1/dosya')\"", "ftp") +
-      block("button", 0, 80, "onclick=\"window.open()\"", "boş") +
-      block("a", 0, 120, "href='/yeni' target='_blank'", "yeni") +
-      "<script>window.open('https://example.org/kendiliginden');</script>";
+  const std::string body = block("button", 0, 0, "onclick=\"window.open('https://example.org/haber?a=1')\"", "web") +
+                           block("button", 0, 40, "onclick=\"window.open('ftp://127.0.0.1/dosya')\"", "ftp") +
+                           block("button", 0, 80, "onclick=\"window.open()\"", "boş") +
+                           block("a", 0, 120, "href='/yeni' target='_blank'", "yeni") +
+                           "<script>window.open('https://example.org/kendiliginden');</script>";
   PageServer server({{"/links", page("links", body)}});
   WebFixture f;
   f.load(server.url("/links"));
@@ -177,7 +176,8 @@ TEST(WebPolicy, NewWindowsOpenInTheBrowserFromAClickForWebAddressesOnly) {
   for (int top : {40, 80, 0, 120}) f.click(QPoint(60, top + 15));
   // The clicks that open come last: once they have, the others have been dealt with.
   ASSERT_TRUE(waitFor([&] { return f.browser.opened.size() >= 2; }, 10000));
-  const std::vector<std::string> expected{"https://example.org/haber?a=1", server.url("/yeni").toString().toStdString()};
+  const std::vector<std::string> expected{"https://example.org/haber?a=1",
+                                          server.url("/yeni").toString().toStdString()};
   EXPECT_EQ(f.browser.opened, expected);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_TRUE(w == &f.window || !w->isVisible()) << "a window appeared: " << w->metaObject()->className();
@@ -262,8 +262,9 @@ TEST(WebPolicy, JavaScriptDialogsStillAskTheUser) {
     }
   });
   answerer.start(50);
-  f.evaluate("setTimeout(() => { alert('Uyarı'); const c = confirm('Emin misiniz?');"
-             " const p = prompt('Adınız?', ''); document.title = c + ':' + p; }, 0)");
+  f.evaluate(
+      "setTimeout(() => { alert('Uyarı'); const c = confirm('Emin misiniz?');"
+      " const p = prompt('Adınız?', ''); document.title = c + ':' + p; }, 0)");
   ASSERT_TRUE(waitFor([&] { return f.view->title() != "dialogs"; }, 20000));
   EXPECT_EQ(f.view->title(), "true:Zeynep");
   EXPECT_EQ(shown.join(" | ").toStdString(), "Uyarı | Emin misiniz? | Adınız?");

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <atomic>
 #include <chrono>
@@ -266,7 +266,8 @@ TEST(WebRecovery, AViewWhosePageProcessIsKilledLoadsItsPageAgain) {
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     // Back within about a second; a loaded machine may take longer.
     ASSERT_TRUE(waitFor([&] { return server.requests("/haber/1") == death + 1; }, 15000)) << "death " << death;
-    ASSERT_TRUE(waitFor([&] { return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != pid; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != pid; },
+                        15000));
     EXPECT_TRUE(waitFor([&] { return shows(view, "canlı"); }, 10000)) << "death " << death;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -17,8 +17,8 @@ namespace demo {
 // What runs the channel: a program that writes an HLS playlist named kPlaylist and
 // its segments into its current directory until it is sent SIGTERM.
 struct EncoderCommand {
-    std::string program;            // an absolute path
-    std::vector<std::string> args;  // without the program name
+  std::string program;            // an absolute path
+  std::vector<std::string> args;  // without the program name
 };
 
 inline constexpr std::string_view kPlaylist = "canli.m3u8";
@@ -28,7 +28,7 @@ inline constexpr std::string_view kPlaylist = "canli.m3u8";
 // playlist holds the last 5 and older ones are deleted. Paced in real time, fast
 // preset: it takes a few per cent of one core. The "CANLI" mark keeps clear of the
 // right edge, which the client's side strip covers.
-EncoderCommand ffmpegCommand(const std::string &ffmpegPath);
+EncoderCommand ffmpegCommand(const std::string& ffmpegPath);
 
 // The full path of `program` from PATH, or nullopt.
 std::optional<std::string> findInPath(std::string_view program);
@@ -44,45 +44,45 @@ bool isSegmentName(std::string_view name);
 // signal). An encoder that ends by itself is cleaned up and started again at the next
 // request for the playlist.
 class LiveChannel {
-public:
-    using Log = std::function<void(const std::string &)>;
+ public:
+  using Log = std::function<void(const std::string&)>;
 
-    LiveChannel(EncoderCommand command, std::chrono::milliseconds idle, Log log);
-    ~LiveChannel();
-    LiveChannel(const LiveChannel &) = delete;
-    LiveChannel &operator=(const LiveChannel &) = delete;
+  LiveChannel(EncoderCommand command, std::chrono::milliseconds idle, Log log);
+  ~LiveChannel();
+  LiveChannel(const LiveChannel&) = delete;
+  LiveChannel& operator=(const LiveChannel&) = delete;
 
-    // Stops the encoder for good and removes its files; from then on the channel
-    // answers nothing. The destructor does this too.
-    void close();
+  // Stops the encoder for good and removes its files; from then on the channel
+  // answers nothing. The destructor does this too.
+  void close();
 
-    // The playlist's text, starting the encoder if it is not running and waiting up to
-    // `wait` for its first playlist. Nullopt when none came in time, or once closed.
-    std::optional<std::string> playlist(std::chrono::milliseconds wait);
+  // The playlist's text, starting the encoder if it is not running and waiting up to
+  // `wait` for its first playlist. Nullopt when none came in time, or once closed.
+  std::optional<std::string> playlist(std::chrono::milliseconds wait);
 
-    // The bytes of a segment of the running encoder, if it has it.
-    std::optional<std::string> segment(std::string_view name);
+  // The bytes of a segment of the running encoder, if it has it.
+  std::optional<std::string> segment(std::string_view name);
 
-private:
-    void supervise();
-    void startEncoder();
-    void stopEncoder(const std::string &why);
-    std::optional<std::string> readFile(const std::filesystem::path &path);
+ private:
+  void supervise();
+  void startEncoder();
+  void stopEncoder(const std::string& why);
+  std::optional<std::string> readFile(const std::filesystem::path& path);
 
-    const EncoderCommand command_;
-    const std::chrono::milliseconds idle_;
-    const Log log_;
+  const EncoderCommand command_;
+  const std::chrono::milliseconds idle_;
+  const Log log_;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool wanted_ = false;   // a playlist request is waiting for the encoder
-    bool ending_ = false;
-    pid_t encoder_ = -1;
-    std::filesystem::path dir_;
-    std::chrono::steady_clock::time_point lastRequest_;
-    // Forks and reaps the encoder. The parent-death signal follows the thread that
-    // forked, so one long-lived thread does it.
-    std::thread supervisor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool wanted_ = false;  // a playlist request is waiting for the encoder
+  bool ending_ = false;
+  pid_t encoder_ = -1;
+  std::filesystem::path dir_;
+  std::chrono::steady_clock::time_point lastRequest_;
+  // Forks and reaps the encoder. The parent-death signal follows the thread that
+  // forked, so one long-lived thread does it.
+  std::thread supervisor_;
 };
 
-} // namespace demo
+}  // namespace demo

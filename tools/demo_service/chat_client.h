@@ -18,6 +18,6 @@ std::optional<std::string> chatClientFromCookies(std::string_view cookieHeader);
 
 // The Set-Cookie value that gives a client its id: only sent back to the chat's own
 // addresses, never readable by the page's scripts.
-std::string chatClientCookie(const std::string &id);
+std::string chatClientCookie(const std::string& id);
 
-} // namespace demo
+}  // namespace demo

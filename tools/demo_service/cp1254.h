@@ -9,4 +9,4 @@ namespace demo {
 // page cannot hold, and malformed UTF-8 sequences, become '?'.
 std::string utf8ToWindows1254(std::string_view utf8);
 
-} // namespace demo
+}  // namespace demo

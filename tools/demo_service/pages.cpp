@@ -6,8 +6,8 @@
 #include "news.h"
 
 #include <charconv>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace demo {
@@ -321,15 +321,14 @@ a { color: #1b5e20; }
 
 // Shared frame of the small pages shown in the 180x92 notifier; a wider view
 // gets bigger type.
-std::string smallPage(std::string_view title, std::string_view text)
-{
-    std::string page = R"(<!DOCTYPE html>
+std::string smallPage(std::string_view title, std::string_view text) {
+  std::string page = R"(<!DOCTYPE html>
 <html lang="tr">
 <head>
 <meta charset="utf-8">
 <title>)";
-    page += title;
-    page += R"(</title>
+  page += title;
+  page += R"(</title>
 <style>
 html, body { margin: 0; padding: 0; overflow: hidden; background: #fff; color: #222; }
 body { padding: 4px 6px; font: 11px/1.25 "Liberation Sans", Arial, sans-serif; }
@@ -343,81 +342,65 @@ p { margin: 0; }
 </head>
 <body>
 <h1>)";
-    page += title;
-    page += "</h1>\n<p>";
-    page += text;
-    page += "</p>\n</body>\n</html>\n";
-    return page;
+  page += title;
+  page += "</h1>\n<p>";
+  page += text;
+  page += "</p>\n</body>\n</html>\n";
+  return page;
 }
 
-std::optional<long long> slotFromPath(std::string_view rest)
-{
-    long long slot = 0;
-    const char *end = rest.data() + rest.size();
-    const auto [ptr, ec] = std::from_chars(rest.data(), end, slot);
-    if (rest.empty() || ec != std::errc() || ptr != end || slot < 0)
-        return std::nullopt;
-    return slot;
+std::optional<long long> slotFromPath(std::string_view rest) {
+  long long slot = 0;
+  const char* end = rest.data() + rest.size();
+  const auto [ptr, ec] = std::from_chars(rest.data(), end, slot);
+  if (rest.empty() || ec != std::errc() || ptr != end || slot < 0) return std::nullopt;
+  return slot;
 }
 
-Reply html(std::string body, int status = 200)
-{
-    return {status, kHtml, std::move(body)};
+Reply html(std::string body, int status = 200) { return {status, kHtml, std::move(body)}; }
+
+}  // namespace
+
+std::string errorPage(int status) {
+  if (status == 404) return smallPage("Sayfa bulunamadı", "Aradığınız sayfa bu sunucuda yok.");
+  return smallPage("İstek yanıtlanamadı", "Hata " + std::to_string(status) + ". Lütfen daha sonra yeniden deneyin.");
 }
 
-} // namespace
-
-std::string errorPage(int status)
-{
-    if (status == 404)
-        return smallPage("Sayfa bulunamadı", "Aradığınız sayfa bu sunucuda yok.");
-    return smallPage("İstek yanıtlanamadı",
-                     "Hata " + std::to_string(status) + ". Lütfen daha sonra yeniden deneyin.");
-}
-
-Reply respond(std::string_view path, const ServiceOptions &options, std::time_t now)
-{
-    if (path == "/" || path == "/index.html")
-        return html(std::string(kHomePage));
-    if (path == "/program/tv.php")
-        return html(std::string(options.channel ? kLiveTvPage : kTestCardPage));
-    if (path == "/program/hls.min.js") {
-        // hls.js is fetched into the build tree at set-up, next to this program.
-        std::ifstream in(options.webDir + "/hls.min.js", std::ios::binary);
-        if (!in)
-            return html(errorPage(404), 404);
-        return {200, kJavaScript, std::string(std::istreambuf_iterator<char>(in), {})};
+Reply respond(std::string_view path, const ServiceOptions& options, std::time_t now) {
+  if (path == "/" || path == "/index.html") return html(std::string(kHomePage));
+  if (path == "/program/tv.php") return html(std::string(options.channel ? kLiveTvPage : kTestCardPage));
+  if (path == "/program/hls.min.js") {
+    // hls.js is fetched into the build tree at set-up, next to this program.
+    std::ifstream in(options.webDir + "/hls.min.js", std::ios::binary);
+    if (!in) return html(errorPage(404), 404);
+    return {200, kJavaScript, std::string(std::istreambuf_iterator<char>(in), {})};
+  }
+  if (path == "/sohbet/sohbet.php") return html(std::string(kChatPage));
+  if (path == "/tvprogram_hakkinda_21.php") return html(std::string(kAboutPage));
+  if (path == "/tvupdate/tvupdate.txt") {
+    // A news file given on the command line is read at every request, so that a
+    // test can change what the service offers while it runs.
+    if (!options.newsFile.empty()) {
+      std::ifstream in(options.newsFile, std::ios::binary);
+      if (!in) return html(errorPage(404), 404);
+      return {200, kFeedType, std::string(std::istreambuf_iterator<char>(in), {})};
     }
-    if (path == "/sohbet/sohbet.php")
-        return html(std::string(kChatPage));
-    if (path == "/tvprogram_hakkinda_21.php")
-        return html(std::string(kAboutPage));
-    if (path == "/tvupdate/tvupdate.txt") {
-        // A news file given on the command line is read at every request, so that a
-        // test can change what the service offers while it runs.
-        if (!options.newsFile.empty()) {
-            std::ifstream in(options.newsFile, std::ios::binary);
-            if (!in)
-                return html(errorPage(404), 404);
-            return {200, kFeedType, std::string(std::istreambuf_iterator<char>(in), {})};
-        }
-        return {200, kFeedType, updateFeed(options, now)};
-    }
-    if (path == "/guncelleme.php")
-        return html(smallPage("Yeni sürüm: SuvraTV Zezi 2.2",
-                              "Daha akıcı yayın ve yenilenmiş sohbet. Güncellemek için "
-                              "sitemizi ziyaret edin."));
+    return {200, kFeedType, updateFeed(options, now)};
+  }
+  if (path == "/guncelleme.php")
+    return html(smallPage("Yeni sürüm: SuvraTV Zezi 2.2",
+                          "Daha akıcı yayın ve yenilenmiş sohbet. Güncellemek için "
+                          "sitemizi ziyaret edin."));
 
-    constexpr std::string_view newsPrefix = "/haber/";
-    if (path.size() > newsPrefix.size() && path.substr(0, newsPrefix.size()) == newsPrefix) {
-        if (const auto slot = slotFromPath(path.substr(newsPrefix.size()))) {
-            const NewsItem &item = newsItem(*slot);
-            return html(smallPage(item.title, item.text));
-        }
-        return html(smallPage("SuvraTV haberleri",
-                              "Yayın akışı ve yeni programlarla ilgili güncel haberler."));
+  constexpr std::string_view newsPrefix = "/haber/";
+  if (path.size() > newsPrefix.size() && path.substr(0, newsPrefix.size()) == newsPrefix) {
+    if (const auto slot = slotFromPath(path.substr(newsPrefix.size()))) {
+      const NewsItem& item = newsItem(*slot);
+      return html(smallPage(item.title, item.text));
     }
-    return html(errorPage(404), 404);
+    return html(smallPage("SuvraTV haberleri", "Yayın akışı ve yeni programlarla ilgili güncel haberler."));
+  }
+  return html(errorPage(404), 404);
 }
 
-} // namespace demo
+}  // namespace demo

@@ -27,15 +27,15 @@ struct ControlSpec {
   ControlKind kind = ControlKind::Image;
   std::string container;
   float left = 0, top = 0, width = 0, height = 0;
-  std::string image;    // embedded resource path, empty for none
-  bool stretch = false; // image scaled to the control's size
-  std::string caption;  // UTF-8
-  std::string toolTip;  // UTF-8
-  Font font;            // empty family: the form's default font
+  std::string image;     // embedded resource path, empty for none
+  bool stretch = false;  // image scaled to the control's size
+  std::string caption;   // UTF-8
+  std::string toolTip;   // UTF-8
+  Font font;             // empty family: the form's default font
   std::optional<std::uint32_t> foreColor;
   bool visible = true;
-  int interval = 0;     // timers, milliseconds
-  bool enabled = false; // timers
+  int interval = 0;      // timers, milliseconds
+  bool enabled = false;  // timers
   int tabIndex = -1;
   // Browser: a page that cannot be reached is tried again until it loads. For the views
   // of the service's own pages (TV, chat); the others only say it cannot be reached.
@@ -56,11 +56,11 @@ struct FormSpec {
   StartPosition start = StartPosition::Manual;
   float left = 0, top = 0, width = 0, height = 0;  // client area, twips
   std::uint32_t backColor = 0x00FFFFFF;
-  std::string icon;     // embedded resource path, empty for none
-  std::string picture;  // background picture drawn at the top-left corner
-  bool takesFocus = true;  // false: shown without being activated (a popup)
+  std::string icon;                   // embedded resource path, empty for none
+  std::string picture;                // background picture drawn at the top-left corner
+  bool takesFocus = true;             // false: shown without being activated (a popup)
   std::vector<ControlSpec> controls;  // in stacking order: earlier lies above later
-  std::string accessibleName;  // for screen readers, where the caption says nothing; UTF-8
+  std::string accessibleName;         // for screen readers, where the caption says nothing; UTF-8
 };
 
 }  // namespace plat

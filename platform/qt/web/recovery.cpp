@@ -25,16 +25,11 @@ bool cannotBeReached(const QWebEngineLoadingInfo& info) {
   const int code = info.errorCode();
   switch (info.errorDomain()) {
     case QWebEngineLoadingInfo::ConnectionErrorDomain:
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-      return true;
-    case QWebEngineLoadingInfo::InternalErrorDomain:
-      return code == kTimedOut || code == kNetworkChanged;
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-      return code == kInvalidResponse || code == kEmptyResponse;
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-      return code >= 500 && code <= 599;
-    default:
-      return false;
+    case QWebEngineLoadingInfo::DnsErrorDomain: return true;
+    case QWebEngineLoadingInfo::InternalErrorDomain: return code == kTimedOut || code == kNetworkChanged;
+    case QWebEngineLoadingInfo::HttpErrorDomain: return code == kInvalidResponse || code == kEmptyResponse;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain: return code >= 500 && code <= 599;
+    default: return false;
   }
 }
 
@@ -76,9 +71,7 @@ void PageRecovery::loadPage() {
 void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
   if (isNotice(info.url())) return;
   switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-      page_ = info.url();
-      break;
+    case QWebEngineLoadingInfo::LoadStartedStatus: page_ = info.url(); break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       // Some engine versions report an HTTP error page with a body as loaded.
       if (cannotBeReached(info)) {
@@ -97,8 +90,7 @@ void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
         showNotice(std::nullopt);
       }
       break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-      break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus: break;
   }
 }
 

@@ -39,9 +39,9 @@ class PageRecovery final : public QObject {
 
   QWebEngineView* view_;
   bool retry_;
-  QUrl page_;             // the page last loaded or being loaded (never the notice)
-  bool notice_ = false;   // the notice is shown in place of page_
-  int failures_ = 0;      // loads of page_ in a row that could not reach it
+  QUrl page_;            // the page last loaded or being loaded (never the notice)
+  bool notice_ = false;  // the notice is shown in place of page_
+  int failures_ = 0;     // loads of page_ in a row that could not reach it
   CrashBackoff crashes_;
   QTimer timer_;
   std::function<void()> due_;  // what timer_ runs
