@@ -37,6 +37,18 @@ setInterval(function () {
 </script>
 )";
 
+// Added to the live TV page for the full-screen benchmarks. The click is taken before
+// the player's controls see it, so that it does not also pause the video.
+constexpr const char* kFullScreenOnClick = R"(<script>
+addEventListener("click", function (event) {
+  event.preventDefault();
+  event.stopPropagation();
+  var video = document.querySelector("video");
+  if (video && !document.fullscreenElement) video.requestFullscreen().then(function () { video.play(); });
+}, true);
+</script>
+)";
+
 // How long the demo channel's encoder runs on after the last request for it, and how
 // long a request waits for its first playlist: as in the demo service.
 constexpr std::chrono::seconds kChannelIdle{30};
@@ -107,6 +119,10 @@ BenchService::BenchService(Options options)
     if (options_.reportQuality && req.path == "/program/tv.php") {
       const auto end = reply.body.rfind("</body>");
       if (end != std::string::npos) reply.body.insert(end, kQualityReport);
+    }
+    if (options_.fullScreenOnClick && req.path == "/program/tv.php") {
+      const auto end = reply.body.rfind("</body>");
+      if (end != std::string::npos) reply.body.insert(end, kFullScreenOnClick);
     }
     res.status = reply.status;
     res.set_content(std::move(reply.body), reply.contentType.c_str());
