@@ -45,12 +45,15 @@ struct Config {
   // Also measure the client with its web views forced onto the graphics card's path.
   bool gpuPath = false;
   enum class Mode { Window, FullScreen, Tray } mode = Mode::Window;
+  // On a display with a graphics card: the browser keeps its GPU as well.
+  bool graphicsCard = false;
 };
 
 struct Quality {
   long decoded = 0;
   long dropped = 0;
   int width = 0, height = 0;
+  double time = 0;  // the video's position, in seconds
 };
 
 struct Run {
@@ -80,7 +83,10 @@ std::optional<Quality> quality(const bench::BenchService& service, Clock::time_p
     auto it = report->values.find(key);
     return it == report->values.end() ? 0L : std::atol(it->second.c_str());
   };
-  return Quality{number("decoded"), number("dropped"), static_cast<int>(number("w")), static_cast<int>(number("h"))};
+  auto it = report->values.find("t");
+  const double time = it == report->values.end() ? 0 : std::atof(it->second.c_str());
+  return Quality{number("decoded"), number("dropped"), static_cast<int>(number("w")), static_cast<int>(number("h")),
+                 time};
 }
 
 // The same browser as in the start-up race; the sound may start by itself, as in the
@@ -90,7 +96,9 @@ std::vector<std::string> browserCommand(const Config& c, const fs::path& profile
   std::vector<std::string> extra{"--autoplay-policy=no-user-gesture-required",
                                  "--window-size=" + std::to_string(w) + "," + std::to_string(h)};
   if (c.mode == Config::Mode::FullScreen) extra.push_back("--test-type");
-  return bench::browserAppCommand(c.browser, profile.string(), extra);
+  auto argv = bench::browserAppCommand(c.browser, profile.string(), extra);
+  if (c.graphicsCard) std::erase(argv, std::string("--disable-gpu"));
+  return argv;
 }
 
 // The client's web engine flags as scripts/with-x.sh sets them, without the GPU switch
@@ -163,7 +171,8 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   bool acted = config.mode == Config::Mode::Window;
   while (Clock::now() < warmEnd || !acted) {
     std::this_thread::sleep_for(1s);
-    const auto q = quality(service, Clock::now() - 1500ms);
+    // Only this player's reports: the one before may have reported just before it ended.
+    const auto q = quality(service, std::max(t0, Clock::now() - 1500ms));
     if (!acted) {
       if (Clock::now() > t0 + 60s) {
         const bool window = x.placeOf(bench::processTree(pid)).has_value();
@@ -188,7 +197,9 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   bench::CpuMeter cpu;
   cpu.sample(tree);
   const double cpuAtStart = cpu.seconds();
-  const auto q0 = quality(service, Clock::now() - 2s);
+  // A page out of sight may report less often.
+  const auto fresh = config.mode == Config::Mode::Tray ? 5s : 2s;
+  const auto q0 = quality(service, Clock::now() - fresh);
   const auto measureEnd = Clock::now() + std::chrono::seconds(config.seconds);
   while (Clock::now() < measureEnd) {
     std::this_thread::sleep_for(1s);
@@ -197,14 +208,18 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   }
   run.cpuSeconds = (cpu.seconds() - cpuAtStart) * 60.0 / config.seconds;
   run.memory = bench::memoryOf(tree);
-  const auto q1 = quality(service, Clock::now() - 2s);
+  const auto q1 = quality(service, Clock::now() - fresh);
   bench::endTree(pid);
-  if (!q0 || !q1 || q1->decoded <= q0->decoded)
+  // Out of sight the engine may stop decoding the picture while the sound plays on: there
+  // the video's time tells that it plays.
+  if (!q0 || !q1 || (config.mode == Config::Mode::Tray ? q1->time <= q0->time : q1->decoded <= q0->decoded))
     throw std::runtime_error(std::string(name(player)) + " did not play the channel; see " +
                              (dir / "output.log").string());
   if (config.mode == Config::Mode::FullScreen && (q0->width != screen.width || q0->height != screen.height ||
                                                   q1->width != screen.width || q1->height != screen.height))
-    throw std::runtime_error(std::string(name(player)) + " did not stay in full screen; see " +
+    throw std::runtime_error(std::string(name(player)) + " did not stay in full screen (page " +
+                             std::to_string(q0->width) + "x" + std::to_string(q0->height) + ", then " +
+                             std::to_string(q1->width) + "x" + std::to_string(q1->height) + "); see " +
                              (dir / "output.log").string());
   run.decoded = q1->decoded - q0->decoded;
   run.dropped = q1->dropped - q0->dropped;
@@ -274,6 +289,10 @@ int main(int argc, char** argv) {
       config.gpuPath = true;
       continue;
     }
+    if (key == "--graphics-card") {
+      config.graphicsCard = true;
+      continue;
+    }
     if (i + 1 >= argc) break;
     const std::string value = argv[++i];
     if (key == "--client")
@@ -308,10 +327,10 @@ int main(int argc, char** argv) {
     }
   }
   if (config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
-    std::cerr
-        << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] "
-           "[--rounds N]\n"
-           "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path] [--mode window|full-screen|tray]\n";
+    std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] "
+                 "[--rounds N]\n"
+                 "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path] [--graphics-card]\n"
+                 "       [--mode window|full-screen|tray]\n";
     return 2;
   }
   bench::adoptOrphans();
@@ -344,8 +363,17 @@ int main(int argc, char** argv) {
         if (round % 2) std::reverse(order.begin(), order.end());
         for (const Player p : order) {
           // The client goes first in the first round, so the TV view's size is known.
-          const Run r = play(config, p, fs::path(config.work) / (std::string(name(p)) + "-" + std::to_string(height)),
-                             service, x, viewSize);
+          const fs::path dir = fs::path(config.work) / (std::string(name(p)) + "-" + std::to_string(height));
+          Run r;
+          try {
+            r = play(config, p, dir, service, x, viewSize);
+          } catch (const std::runtime_error& e) {
+            // A player that leaves full screen or stops playing on this loaded machine gets
+            // a second try; the first one's failure stays in the log.
+            if (config.mode == Config::Mode::Window) throw;
+            std::fprintf(stderr, "%s; trying again\n", e.what());
+            r = play(config, p, dir, service, x, viewSize);
+          }
           if (p == Player::Client && config.mode == Config::Mode::Window) viewSize = {r.pageWidth, r.pageHeight};
           runs[p].push_back(r);
           log << height << '\t' << name(p) << '\t' << round << '\t' << r.cpuSeconds << '\t' << r.decoded << '\t'

@@ -32,7 +32,7 @@ setInterval(function () {
   var q = video.getVideoPlaybackQuality();
   fetch("/bench/quality?decoded=" + q.totalVideoFrames + "&dropped=" + q.droppedVideoFrames +
         "&w=" + innerWidth + "&h=" + innerHeight + "&vw=" + video.videoWidth + "&vh=" + video.videoHeight +
-        "&muted=" + (video.muted ? 1 : 0), { cache: "no-store" });
+        "&muted=" + (video.muted ? 1 : 0) + "&t=" + video.currentTime.toFixed(2), { cache: "no-store" });
 }, 1000);
 </script>
 )";
