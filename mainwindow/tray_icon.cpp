@@ -13,7 +13,6 @@ constexpr std::uint32_t kFlags = 7;              // message, icon and tip are se
 constexpr std::uint32_t kCallbackMessage = 512;  // a mouse move over the receiving window
 // The main window's icon is the program's first icon resource.
 constexpr std::uint32_t kMainWindowIcon = 1;
-constexpr int kLeftDoubleClick = 515;
 
 }  // namespace
 
@@ -36,7 +35,8 @@ void TrayIcon::add() {
   // Once the program has ended dispatch runs nothing, so a message that comes after the
   // window's unload never reaches it.
   plat::Application& app = ctx_.app;
-  ctx_.services().tray.add(record_, [&app, this](int message) { app.dispatch([this, message] { deliver(message); }); });
+  ctx_.services().tray.add(
+      record_, [&app, this](plat::TrayMessage message) { app.dispatch([this, message] { deliver(message); }); });
 }
 
 void TrayIcon::remove() {
@@ -45,11 +45,11 @@ void TrayIcon::remove() {
   ctx_.services().tray.remove(record_);
 }
 
-void TrayIcon::deliver(int message) {
+void TrayIcon::deliver(plat::TrayMessage message) {
   plat::Control& target = window_.control("image2");
   if (!target.onMouseMove) return;
   plat::MouseEvent e;
-  e.x = static_cast<float>(message) * ctx_.services().screen.twipsPerPixelX();
+  e.x = static_cast<float>(plat::messageNumber(message)) * ctx_.services().screen.twipsPerPixelX();
   target.onMouseMove(e);
 }
 
@@ -58,7 +58,7 @@ void TrayIcon::image2_MouseMove(const plat::MouseEvent& e) {
   // Showing the window can bring further icon messages in before it returns.
   if (busy_) return;
   busy_ = true;
-  if (lastMessage_ == kLeftDoubleClick) bringBack();
+  if (lastMessage_ == plat::messageNumber(plat::TrayMessage::LeftDoubleClick)) bringBack();
   busy_ = false;
 }
 

@@ -29,7 +29,7 @@ class TrayIcon {
   const plat::TrayIconRecord& record() const { return record_; }
 
  private:
-  void deliver(int message);
+  void deliver(plat::TrayMessage message);
 
   core::Context& ctx_;
   plat::Form& window_;

@@ -222,7 +222,7 @@ class HeadlessPlatform::SoundImpl final : public Sound {
 class HeadlessPlatform::TrayImpl final : public Tray {
  public:
   explicit TrayImpl(HeadlessPlatform& p) : p_(p) {}
-  bool add(const TrayIconRecord& record, std::function<void(int)> onMessage) override {
+  bool add(const TrayIconRecord& record, std::function<void(TrayMessage)> onMessage) override {
     p_.record("tray", "add", std::string(record.szTip.data(), record.szTip.size()));
     const auto key = idOf(record);
     if (p_.trayHandlers_.count(key)) return false;
@@ -240,7 +240,7 @@ class HeadlessPlatform::TrayImpl final : public Tray {
   HeadlessPlatform& p_;
 };
 
-void HeadlessPlatform::trayMessage(int message) {
+void HeadlessPlatform::trayMessage(TrayMessage message) {
   auto handlers = trayHandlers_;
   for (auto& [id, handler] : handlers) handler(message);
   runPending();

@@ -59,7 +59,7 @@ class HeadlessPlatform {
   std::optional<int> exitCode() const { return exitCode_; }
   // Icons currently in the tray, and a way to send one of them a mouse message.
   size_t trayIcons() const { return trayHandlers_.size(); }
-  void trayMessage(int message);
+  void trayMessage(TrayMessage message);
   // The last region installed on a form, by form name.
   const Region* regionOf(const std::string& form) const;
   bool topmost(const std::string& form) const;
@@ -99,7 +99,7 @@ class HeadlessPlatform {
   int screenWidthPx_ = 1024, screenHeightPx_ = 768;
   std::vector<Call> calls_;
   std::optional<int> exitCode_;
-  std::map<std::uint64_t, std::function<void(int)>> trayHandlers_;
+  std::map<std::uint64_t, std::function<void(TrayMessage)>> trayHandlers_;
   bool trayAvailable_ = true;
   std::map<std::string, Region> regions_;
   std::map<std::string, bool> topmost_;

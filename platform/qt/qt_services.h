@@ -65,7 +65,7 @@ class QtTray final : public Tray {
   ~QtTray() override;
   // True when the icon is new and a notification area shows it. Without one the icon
   // is still kept, and appears once a notification area starts.
-  bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) override;
+  bool add(const TrayIconRecord& record, std::function<void(TrayMessage message)> onMessage) override;
   bool remove(const TrayIconRecord& record) override;
   bool available() override;
 

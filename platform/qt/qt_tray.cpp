@@ -45,7 +45,7 @@ QtTray::~QtTray() {
   for (auto& [key, icon] : icons_) delete icon;
 }
 
-bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessage) {
+bool QtTray::add(const TrayIconRecord& record, std::function<void(TrayMessage)> onMessage) {
   const std::uint64_t key = keyOf(record);
   if (icons_.count(key)) return false;
   auto* icon = new QSystemTrayIcon(programIcon());
@@ -53,8 +53,8 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
   // The mouse messages of the notification area, in the order a click produces them.
   QObject::connect(icon, &QSystemTrayIcon::activated, icon,
                    [this, icon, onMessage = std::move(onMessage)](QSystemTrayIcon::ActivationReason reason) {
-                     auto send = [&](std::initializer_list<int> messages) {
-                       for (const int m : messages) ctx_.dispatch([&] { onMessage(m); });
+                     auto send = [&](std::initializer_list<TrayMessage> messages) {
+                       for (const TrayMessage m : messages) ctx_.dispatch([&] { onMessage(m); });
                      };
                      switch (reason) {
                        case QSystemTrayIcon::Trigger:
@@ -62,14 +62,14 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
                          // the only click it reports: the protocol knows no double-click,
                          // so the activation stands for the one that brings the window back.
                          if (onStatusNotifierPanel(*icon)) {
-                           send({515});
+                           send({TrayMessage::LeftDoubleClick});
                          } else {
-                           send({513, 514});  // left down, up
+                           send({TrayMessage::LeftDown, TrayMessage::LeftUp});
                          }
                          break;
-                       case QSystemTrayIcon::DoubleClick: send({515}); break;       // left double
-                       case QSystemTrayIcon::Context: send({516, 517}); break;      // right down, up
-                       case QSystemTrayIcon::MiddleClick: send({519, 520}); break;  // middle down, up
+                       case QSystemTrayIcon::DoubleClick: send({TrayMessage::LeftDoubleClick}); break;
+                       case QSystemTrayIcon::Context: send({TrayMessage::RightDown, TrayMessage::RightUp}); break;
+                       case QSystemTrayIcon::MiddleClick: send({TrayMessage::MiddleDown, TrayMessage::MiddleUp}); break;
                        case QSystemTrayIcon::Unknown: break;
                      }
                    });

@@ -66,12 +66,29 @@ struct TrayIconRecord {
   std::array<unsigned char, 88> bytes() const;
 };
 
+// The mouse messages of a notification-area icon, numbered as the window messages of the
+// mouse that happened over it.
+enum class TrayMessage : std::int32_t {
+  MouseMove = 512,
+  LeftDown = 513,
+  LeftUp = 514,
+  LeftDoubleClick = 515,
+  RightDown = 516,
+  RightUp = 517,
+  RightDoubleClick = 518,
+  MiddleDown = 519,
+  MiddleUp = 520,
+  MiddleDoubleClick = 521,
+};
+
+constexpr std::int32_t messageNumber(TrayMessage message) { return static_cast<std::int32_t>(message); }
+
 class Tray {
  public:
   virtual ~Tray() = default;
-  // Icon mouse messages (513 left down … 515 left double-click …) reach onMessage.
-  // Adding an icon that exists already changes nothing.
-  virtual bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) = 0;
+  // The icon's mouse messages reach onMessage. Adding an icon that exists already
+  // changes nothing.
+  virtual bool add(const TrayIconRecord& record, std::function<void(TrayMessage message)> onMessage) = 0;
   virtual bool remove(const TrayIconRecord& record) = 0;
   // Whether the desktop has a notification area that shows the icons now. Without one
   // an icon is kept but nobody sees it, nor can click it.
