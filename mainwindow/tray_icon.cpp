@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace mainwindow {
 
@@ -16,7 +17,8 @@ constexpr std::uint32_t kMainWindowIcon = 1;
 
 }  // namespace
 
-TrayIcon::TrayIcon(core::Context& ctx, plat::Form& window) : ctx_(ctx), window_(window) {}
+TrayIcon::TrayIcon(core::Context& ctx, plat::Form& window, std::function<void()> close)
+    : ctx_(ctx), window_(window), menu_(ctx, record_, {.show = [this] { bringBack(); }, .close = std::move(close)}) {}
 
 void TrayIcon::fill() {
   record_.cbSize = kRecordSize;
@@ -37,6 +39,7 @@ void TrayIcon::add() {
   plat::Application& app = ctx_.app;
   ctx_.services().tray.add(
       record_, [&app, this](plat::TrayMessage message) { app.dispatch([this, message] { deliver(message); }); });
+  menu_.refresh();
 }
 
 void TrayIcon::remove() {
@@ -68,6 +71,10 @@ void TrayIcon::simge_MouseDown(const plat::MouseEvent&) { window_.control("simge
 
 void TrayIcon::simge_MouseUp(const plat::MouseEvent&) {
   window_.control("simge").setVisible(true);
+  toTray();
+}
+
+void TrayIcon::toTray() {
   // The icon normally exists already, and adding it then changes nothing; this brings it
   // back where the tray host lost it.
   add();

@@ -159,7 +159,7 @@ plat::FormSpec trayHostSpec() {
 class TrayHost : public plat::Form {
  public:
   TrayHost(core::Context& ctx, std::function<void()> onActivate)
-      : plat::Form(ctx.app, trayHostSpec()), icon(ctx, *this), onActivate_(std::move(onActivate)) {
+      : plat::Form(ctx.app, trayHostSpec()), icon(ctx, *this, [] {}), onActivate_(std::move(onActivate)) {
     control("image2").onMouseMove = [this](const plat::MouseEvent& e) { icon.image2_MouseMove(e); };
   }
   void Form_Activate() override { onActivate_(); }

@@ -144,12 +144,8 @@ TEST(QtTray, IconsAreKeptByIdentityAndClicksBecomeMouseMessages) {
 
   if (host && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
     // The icon's own window inside the notification area.
-    QWidget* icon = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible()) icon = w;
-      return icon != nullptr;
-    }));
+    QWidget* icon = waitForEmbeddedTrayIcon();
+    ASSERT_NE(icon, nullptr);
     const struct {
       const char* button;
       std::vector<plat::TrayMessage> expected;

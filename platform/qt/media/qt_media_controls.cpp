@@ -1,0 +1,75 @@
+#include "qt_media_controls.h"
+
+#include <QList>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <stdexcept>
+
+#include "mpris_player.h"
+#include "page_media.h"
+#include "platform/form.h"
+#include "qt_form_view.h"
+
+namespace plat::qt::media {
+
+namespace {
+// The engine's switch for its media keys and, with them, its own desktop player.
+const QByteArray kEnginePlayerFeature = QByteArrayLiteral("HardwareMediaKeyHandling");
+const QByteArray kDisableFeatures = QByteArrayLiteral("--disable-features=");
+}  // namespace
+
+QtMediaControls::QtMediaControls() = default;
+QtMediaControls::~QtMediaControls() = default;
+
+void QtMediaControls::publish(Control& browser, const std::string& identityUtf8, const std::string& desktopEntry) {
+  auto* view = dynamic_cast<QtFormView*>(&browser.form().view());
+  auto* web = view ? qobject_cast<QWebEngineView*>(view->widgetOf(browser)) : nullptr;
+  if (!web) throw std::logic_error("Only a browser control's page can be published as a player");
+  view_ = web;
+  view_->page()->setAudioMuted(muted_);
+
+  player_.reset();
+  page_ = std::make_unique<PageMedia>(web, [this](const MediaState& state) { player_->setState(state); });
+  PageMedia& page = *page_;
+  player_ = std::make_unique<MprisPlayer>(QString::fromStdString(identityUtf8), QString::fromStdString(desktopEntry),
+                                          MprisPlayer::Target{
+                                              .play = [&page] { page.play(); },
+                                              .pause = [&page] { page.pause(); },
+                                              .playPause = [&page] { page.playPause(); },
+                                              .stop = [&page] { page.stop(); },
+                                              .setVolume = [&page](double v) { page.setVolume(v); },
+                                          });
+  player_->setTitle(web->title());
+  QObject::connect(web, &QWebEngineView::titleChanged, player_.get(),
+                   [player = player_.get()](const QString& title) { player->setTitle(title); });
+  // Without a session bus there is no desktop to show a player to.
+  player_->publish(QString::fromStdString(desktopEntry));
+}
+
+void QtMediaControls::setMuted(bool muted) {
+  muted_ = muted;
+  if (view_) view_->page()->setAudioMuted(muted);
+}
+
+QString QtMediaControls::busName() const { return player_ ? player_->busName() : QString(); }
+
+QByteArray withFeatureDisabled(const QByteArray& flags, const QByteArray& feature) {
+  QList<QByteArray> words = flags.simplified().split(' ');
+  words.removeAll(QByteArray());
+  // The engine reads the last of repeated switches only: the feature joins that one.
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    if (!word->startsWith(kDisableFeatures)) continue;
+    const QList<QByteArray> features = word->mid(kDisableFeatures.size()).split(',');
+    if (!features.contains(feature)) *word += (features.value(0).isEmpty() ? "" : ",") + feature;
+    return words.join(' ');
+  }
+  words.append(kDisableFeatures + feature);
+  return words.join(' ');
+}
+
+void keepEnginePlayerOff() {
+  const char* name = "QTWEBENGINE_CHROMIUM_FLAGS";
+  qputenv(name, withFeatureDisabled(qgetenv(name), kEnginePlayerFeature));
+}
+
+}  // namespace plat::qt::media

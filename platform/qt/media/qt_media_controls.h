@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "platform/services.h"
+
+class QWebEngineView;
+
+namespace plat::qt::media {
+
+class MprisPlayer;
+class PageMedia;
+
+// The published browser control's page as the program's player on the desktop (MPRIS 2
+// on the session bus), and its sound.
+class QtMediaControls final : public MediaControls {
+ public:
+  QtMediaControls();
+  ~QtMediaControls() override;
+
+  void publish(Control& browser, const std::string& identityUtf8, const std::string& desktopEntry) override;
+  void setMuted(bool muted) override;
+  bool muted() override { return muted_; }
+
+  // The player's name on the session bus; empty where there is none.
+  QString busName() const;
+
+ private:
+  QPointer<QWebEngineView> view_;
+  std::unique_ptr<PageMedia> page_;
+  std::unique_ptr<MprisPlayer> player_;
+  bool muted_ = false;
+};
+
+// Keeps the web engine from publishing a player of its own for each playing page: it
+// names that one after the page, ties it to no desktop entry, and would stand beside the
+// program's. Adds to the engine's flags from QTWEBENGINE_CHROMIUM_FLAGS, whatever they
+// hold. Must run before the first web view.
+void keepEnginePlayerOff();
+// The flags with the engine feature turned off, the ones given kept.
+QByteArray withFeatureDisabled(const QByteArray& flags, const QByteArray& feature);
+
+}  // namespace plat::qt::media
