@@ -56,4 +56,33 @@ import -window root "$WORK/shown.png" 2>/dev/null || true
 menu choose "$ITEM" "$ITEM_PATH" "Kapat"
 wait_for 10 client_exited || fail "'Kapat' did not end the client"
 CLIENT_PID=""
+
+# --- The installed launcher passes the option on, as the autostart entry runs it; the
+# demo client stands in for the installed one, so that it asks the test site.
+prefix="$WORK/prefix"
+cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "install: $(cat "$WORK/install.log")"
+cp "$BUILD/suvratv-demo" "$prefix/lib/suvratv/suvratv"
+launch() {
+  (cd "$WORK" && HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
+    XDG_CONFIG_HOME="$WEB_HOME/.config" exec "$prefix/bin/suvratv" "$@")
+}
+two_icons() { [ "$(grep -cv '^ready$' "$WORK/panel.out")" -ge 2 ]; }
+status=0
+launch --trey >"$WORK/unknown.log" 2>&1 || status=$?
+[ "$status" = 2 ] && grep -q -- '--tray' "$WORK/unknown.log" ||
+  fail "an unknown option gave status $status and: $(cat "$WORK/unknown.log")"
+
+launch --tray >"$WORK/launcher.log" 2>&1 &
+CLIENT_PID=$!
+CLIENT_PIDS+=("$CLIENT_PID")
+wait_for 20 two_icons || fail "the launcher's client put no icon in the tray"
+wait_for 30 requested /program/tv.php 2 || fail "the launcher's client did not load the TV page"
+sleep 2
+window_hidden "SuvraTV Zezi" || fail "'suvratv --tray' showed the window"
+# Starting it again, from the menu say, brings the window of the one in the tray.
+launch >"$WORK/second.log" 2>&1 || fail "the second start failed: $(cat "$WORK/second.log")"
+id=$(window_named "SuvraTV Zezi" 10) || fail "another start did not bring the window back from the tray"
+close_window "$id" || fail "the window did not close"
+wait_for 10 client_exited || fail "the client did not end"
+CLIENT_PID=""
 echo "tray_start: ok"
