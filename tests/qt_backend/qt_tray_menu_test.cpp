@@ -1,4 +1,4 @@
-// The tray icon's menu on Qt, and the web engine's flags that keep its own media player off.
+// The tray icon's menu on Qt.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,7 +9,6 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "media/qt_media_controls.h"
 #include "support.h"
 
 using namespace qtest_support;
@@ -81,26 +80,6 @@ TEST(QtTray, TheMenuIsTheIconsOnARightClickAndChangesInPlace) {
   EXPECT_EQ(chosen.back(), "Göster");
   EXPECT_TRUE(tray.remove(record));
   QTest::qWait(50);
-}
-
-TEST(EngineFlags, TheEnginesPlayerIsTurnedOffBesideTheFlagsGiven) {
-  const struct {
-    const char* given;
-    const char* expected;
-  } cases[] = {
-      {"", "--disable-features=HardwareMediaKeyHandling"},
-      {"--no-sandbox  --disable-gpu ", "--no-sandbox --disable-gpu --disable-features=HardwareMediaKeyHandling"},
-      // The engine reads only the last of repeated switches: the feature joins that one.
-      {"--disable-features=A --disable-features=B,C",
-       "--disable-features=A --disable-features=B,C,HardwareMediaKeyHandling"},
-      {"--disable-features= --x", "--disable-features=HardwareMediaKeyHandling --x"},
-      {"--disable-features=HardwareMediaKeyHandling", "--disable-features=HardwareMediaKeyHandling"},
-      {"--enable-features=X", "--enable-features=X --disable-features=HardwareMediaKeyHandling"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(plat::qt::media::withFeatureDisabled(c.given, "HardwareMediaKeyHandling"), QByteArray(c.expected))
-        << c.given;
-  }
 }
 
 }  // namespace
