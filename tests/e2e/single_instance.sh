@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One client per data directory: a second start there hands over to the running client
 # and ends, a killed client leaves nothing behind that blocks the next start, two starts
-# at the same moment give one client, and clients in different directories are
-# independent.
+# at the same moment give one client, clients in different directories are independent,
+# a client that does not answer holds a start up for 5 s at most, and another user can
+# neither take the claim nor stand in the way of a hand-over.
 source "$(dirname "$0")/lib.sh"
 
 # A start in directory $1 that runs in the background, with web storage of its own;
