@@ -325,6 +325,9 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
     EXPECT_TRUE(waitFor([&] { return !full->isVisible(); }, 10000));
     // The page knows it is back, and may go full screen again.
     EXPECT_TRUE(waitFor([&] { return !evaluate(view, "!!document.fullscreenElement").toBool(); }));
+    // The keyboard is back with it: its window is active and the page has the focus.
+    EXPECT_TRUE(waitFor([&] { return form.window()->isActiveWindow(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return evaluate(view, "document.hasFocus()").toBool(); }, 10000));
   }
   EXPECT_EQ(form.control("Tv").left(), px(20));
   EXPECT_EQ(form.control("Tv").width(), px(300));
