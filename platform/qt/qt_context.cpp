@@ -10,6 +10,7 @@
 #include "mouse_router.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "web/engine_switches.h"
 #include "web/web_profile.h"
 
 namespace plat::qt {
@@ -47,6 +48,7 @@ QWebEngineProfile* Context::webProfile() {
     const bool chosenInEnvironment =
         qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
     if (!chosenInEnvironment && !graphicsCardUsable()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const web::EngineSwitches switches;
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
     web::applyProfilePolicy(*profile_);
   }

@@ -22,6 +22,7 @@
 
 #include "qt_context.h"
 #include "support.h"
+#include "web/engine_switches.h"
 #include "web/web_view.h"
 
 using namespace qtest_support;
@@ -268,6 +269,36 @@ TEST(WebPolicy, JavaScriptDialogsStillAskTheUser) {
   ASSERT_TRUE(waitFor([&] { return f.view->title() != "dialogs"; }, 20000));
   EXPECT_EQ(f.view->title(), "true:Zeynep");
   EXPECT_EQ(shown.join(" | ").toStdString(), "Uyarı | Emin misiniz? | Adınız?");
+}
+
+// The engine has no picture-in-picture window: the pages see no picture-in-picture at
+// all, so that players show no button for it.
+TEST(WebPolicy, PictureInPictureIsNotOffered) {
+  PageServer server({{"/tv", page("tv", "<video id=tv></video>")}});
+  WebFixture f;
+  f.load(server.url("/tv"));
+  EXPECT_EQ(f.evaluate("typeof document.pictureInPictureEnabled").toString(), "undefined");
+  EXPECT_FALSE(f.evaluate("'requestPictureInPicture' in document.getElementById('tv')").toBool());
+  EXPECT_FALSE(f.evaluate("'disablePictureInPicture' in document.getElementById('tv')").toBool());
+  // The switch stays with this program: programs it starts get the user's own.
+  EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("PictureInPicture"));
+}
+
+TEST(WebPolicy, TheEngineSwitchesJoinTheUsersOwn) {
+  const struct {
+    const char* users;
+    const char* engine;
+  } cases[] = {
+      {"", "--disable-blink-features=PictureInPictureAPI"},
+      {"  --no-sandbox   --disable-gpu ", "--no-sandbox --disable-gpu --disable-blink-features=PictureInPictureAPI"},
+      // Only the last of a repeated switch counts: the user's list gets ours.
+      {"--disable-blink-features=A,B --x", "--disable-blink-features=A,B,PictureInPictureAPI --x"},
+      {"--disable-blink-features=A --disable-blink-features=",
+       "--disable-blink-features=A --disable-blink-features=PictureInPictureAPI"},
+      {"--disable-blink-features=PictureInPictureAPI,A", "--disable-blink-features=PictureInPictureAPI,A"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::qt::web::EngineSwitches::withProgramSwitches(c.users).toStdString(), c.engine) << c.users;
 }
 
 TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
