@@ -60,17 +60,20 @@ bool Pressable::pressKey(const QKeyEvent* event) {
   return true;
 }
 
-void Pressable::paintFocusMark(QWidget& widget) {
+void Pressable::paintFocusMark(QWidget& widget, FocusMark mark) {
   if (!widget.hasFocus()) return;
   QPainter painter(&widget);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(Qt::white, 1.2));
   painter.setBrush(Qt::NoBrush);
-  // A ring inside the round buttons; round corners at the edge of a label or a hot
-  // spot, where a mark inside would cross the text.
   const QRectF area(widget.rect());
+  if (mark == FocusMark::Underline) {
+    painter.drawLine(QPointF(area.left(), area.bottom() - 0.6), QPointF(area.right(), area.bottom() - 0.6));
+    return;
+  }
+  // A ring inside a round button; round corners at the edge of a wider hot spot.
   const bool round = widget.width() == widget.height();
-  const QRectF ring = round ? area.adjusted(2, 2, -2, -2) : area.adjusted(0.5, 0.5, -0.5, -0.5);
+  const QRectF ring = round ? area.adjusted(2, 2, -2, -2) : area.adjusted(0.6, 0.6, -0.6, -0.6);
   const qreal radius = round ? ring.width() / 2 : 3;
   painter.drawRoundedRect(ring, radius, radius);
 }
@@ -92,7 +95,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
       painter.drawPixmap(0, 0, pixmap_);
     }
   }
-  paintFocusMark(*this);
+  paintFocusMark(*this, FocusMark::Outline);
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent* event) {
@@ -107,7 +110,7 @@ LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {
 
 void LabelWidget::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  paintFocusMark(*this);
+  paintFocusMark(*this, FocusMark::Underline);
 }
 
 void LabelWidget::keyPressEvent(QKeyEvent* event) {

@@ -36,8 +36,9 @@ class FormWindow final : public QWidget {
 };
 
 // The keyboard side of an image or a label that acts as a push button: Enter or Space
-// runs onPress, and while the widget has the keyboard focus a thin light ring inside
-// it marks it (the title bar's skin has no focused look of its own). Whether the
+// runs onPress, and while the widget has the keyboard focus a thin white line marks
+// it (the title bar's skin has no focused look of its own): a ring inside an image,
+// under a label's text. Whether the
 // widget takes the focus at all is its focus policy, set by its form's view.
 class Pressable {
  public:
@@ -46,7 +47,8 @@ class Pressable {
  protected:
   // True when the key was a press and onPress ran.
   bool pressKey(const QKeyEvent* event);
-  static void paintFocusMark(QWidget& widget);
+  enum class FocusMark { Outline, Underline };
+  static void paintFocusMark(QWidget& widget, FocusMark mark);
 };
 
 // A picture box or an image control: its image unscaled at the top-left corner and
