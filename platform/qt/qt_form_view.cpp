@@ -8,7 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QWebEngineView>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
@@ -23,7 +23,6 @@
 #include "qt_context.h"
 #include "qt_convert.h"
 #include "task_list_minimize.h"
-#include "web/recovery.h"
 #include "web/web_view.h"
 #include "x11_window.h"
 
@@ -213,8 +212,7 @@ void QtFormView::createControl(Control& control) {
       break;
     }
     case ControlKind::Browser: {
-      auto* view = web::makeView(ctx_, parent);
-      entry.recovery = new web::PageRecovery(view, control.spec().retryUnreachable);
+      web::View* view = web::makeView(ctx_.webEngine(), parent, control.spec().retryUnreachable);
       entry.browser = view;
       entry.widget = view;
       break;
@@ -463,7 +461,7 @@ void QtFormView::navigate(Control& browser, const std::string& url) {
   // matter at start-up.
   if (!entry.navigated && url == "about:blank") return;
   entry.navigated = true;
-  entry.recovery->load(QUrl::fromUserInput(qs(url)));
+  entry.browser->navigate(QUrl::fromUserInput(qs(url)));
 }
 
 void QtFormView::setRegion(const Region& region) { window_->setMask(toQRegion(region)); }

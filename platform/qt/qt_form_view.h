@@ -11,13 +11,12 @@
 class QCheckBox;
 class QListView;
 class QObject;
-class QWebEngineView;
 class QWidget;
 
 namespace plat::qt {
 
 namespace web {
-class PageRecovery;
+class View;
 }
 
 class Context;
@@ -56,8 +55,7 @@ class QtFormView final : public FormView {
     ListModel* list = nullptr;
     QListView* listView = nullptr;
     QCheckBox* check = nullptr;
-    QWebEngineView* browser = nullptr;
-    web::PageRecovery* recovery = nullptr;  // a child of browser
+    web::View* browser = nullptr;
     bool navigated = false;
   };
 

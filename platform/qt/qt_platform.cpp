@@ -3,6 +3,7 @@
 #include "qt_context.h"
 #include "qt_form_view.h"
 #include "qt_services.h"
+#include "web/web_view.h"
 
 namespace plat::qt {
 
@@ -20,7 +21,7 @@ struct QtPlatform::Impl {
   QtProcess process;
 };
 
-QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) { impl_->ctx.setSystemBrowser(impl_->browser); }
+QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) { impl_->ctx.makeWebEngine(impl_->browser); }
 
 QtPlatform::~QtPlatform() = default;
 
@@ -30,6 +31,10 @@ Services QtPlatform::services() {
 }
 
 void QtPlatform::setApplication(Application& app) { impl_->ctx.setApplication(app); }
+
+void QtPlatform::keepViewsOnSite(const std::string& serviceOrigin) {
+  impl_->ctx.webEngine().setServiceSite(ServiceSite(serviceOrigin));
+}
 
 void QtPlatform::setApplicationTitle(const std::string& titleUtf8) { impl_->boxes.setApplicationTitle(titleUtf8); }
 
