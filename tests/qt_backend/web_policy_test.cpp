@@ -24,6 +24,7 @@
 #include "support.h"
 #include "support/web_address_cases.h"
 #include "web/address_kinds.h"
+#include "web/engine_switches.h"
 #include "web/hand_off_limit.h"
 #include "web/web_view.h"
 
@@ -372,6 +373,36 @@ TEST(WebPolicy, JavaScriptDialogsStillAskTheUser) {
   EXPECT_EQ(shown.join(" | ").toStdString(), "Uyarı | Emin misiniz? | Adınız?");
 }
 
+// The engine has no picture-in-picture window: the pages see no picture-in-picture at
+// all, so that players show no button for it.
+TEST(WebPolicy, PictureInPictureIsNotOffered) {
+  PageServer server({{"/tv", page("tv", "<video id=tv></video>")}});
+  WebFixture f;
+  f.load(server.url("/tv"));
+  EXPECT_EQ(f.evaluate("typeof document.pictureInPictureEnabled").toString(), "undefined");
+  EXPECT_FALSE(f.evaluate("'requestPictureInPicture' in document.getElementById('tv')").toBool());
+  EXPECT_FALSE(f.evaluate("'disablePictureInPicture' in document.getElementById('tv')").toBool());
+  // The switch stays with this program: programs it starts get the user's own.
+  EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("PictureInPicture"));
+}
+
+TEST(WebPolicy, TheEngineSwitchesJoinTheUsersOwn) {
+  const struct {
+    const char* users;
+    const char* engine;
+  } cases[] = {
+      {"", "--disable-blink-features=PictureInPictureAPI"},
+      {"  --no-sandbox   --disable-gpu ", "--no-sandbox --disable-gpu --disable-blink-features=PictureInPictureAPI"},
+      // Only the last of a repeated switch counts: the user's list gets ours.
+      {"--disable-blink-features=A,B --x", "--disable-blink-features=A,B,PictureInPictureAPI --x"},
+      {"--disable-blink-features=A --disable-blink-features=",
+       "--disable-blink-features=A --disable-blink-features=PictureInPictureAPI"},
+      {"--disable-blink-features=PictureInPictureAPI,A", "--disable-blink-features=PictureInPictureAPI,A"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::qt::web::EngineSwitches::withProgramSwitches(c.users).toStdString(), c.engine) << c.users;
+}
+
 TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
   const std::string body =
       "<div id=player style='width:100%;height:100vh;background:#00c000'></div><script>"
@@ -427,6 +458,9 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
     EXPECT_TRUE(waitFor([&] { return !full->isVisible(); }, 10000));
     // The page knows it is back, and may go full screen again.
     EXPECT_TRUE(waitFor([&] { return !evaluate(view, "!!document.fullscreenElement").toBool(); }));
+    // The keyboard is back with it: its window is active and the page has the focus.
+    EXPECT_TRUE(waitFor([&] { return form.window()->isActiveWindow(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return evaluate(view, "document.hasFocus()").toBool(); }, 10000));
   }
   EXPECT_EQ(form.control("Tv").left(), px(20));
   EXPECT_EQ(form.control("Tv").width(), px(300));

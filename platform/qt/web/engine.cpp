@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 #include <QWebEngineProfile>
 
+#include "engine_switches.h"
 #include "graphics_card.h"
 #include "web_profile.h"
 #include "web_view.h"
@@ -32,6 +33,7 @@ QWebEngineProfile* Engine::profile() {
     const bool chosenInEnvironment =
         qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
     if (!chosenInEnvironment && !graphicsCardUsable()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const EngineSwitches switches;
     profile_ = new QWebEngineProfile(QStringLiteral("suvratv"));
     applyProfilePolicy(*profile_);
   }
