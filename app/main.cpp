@@ -39,11 +39,13 @@ int main(int argc, char** argv) {
   plat::qt::SingleInstance instance;
   if (!instance.claim()) return 0;
 
+  const core::ServiceAddress service{SUVRATV_ORIGIN};
   plat::qt::QtPlatform platform;
+  platform.keepViewsOnSite(service.origin);
   platform.setApplicationTitle("SuvraTV Zezi");
   plat::Application application(platform.services());
   platform.setApplication(application);
-  app::Program program(application, core::ServiceAddress{SUVRATV_ORIGIN});
+  app::Program program(application, service);
   instance.onHandOver = [&program] { program.bringBack(); };
   program.start(line->mode);
 

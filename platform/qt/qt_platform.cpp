@@ -5,6 +5,7 @@
 #include "qt_context.h"
 #include "qt_form_view.h"
 #include "qt_services.h"
+#include "web/web_view.h"
 
 namespace plat::qt {
 
@@ -24,10 +25,7 @@ struct QtPlatform::Impl {
   XdgAutostart autostart;
 };
 
-QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) {
-  media::keepEnginePlayerOff();
-  impl_->ctx.setSystemBrowser(impl_->browser);
-}
+QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) { impl_->ctx.makeWebEngine(impl_->browser); }
 
 QtPlatform::~QtPlatform() = default;
 
@@ -37,6 +35,10 @@ Services QtPlatform::services() {
 }
 
 void QtPlatform::setApplication(Application& app) { impl_->ctx.setApplication(app); }
+
+void QtPlatform::keepViewsOnSite(const std::string& serviceOrigin) {
+  impl_->ctx.webEngine().setServiceSite(ServiceSite(serviceOrigin));
+}
 
 void QtPlatform::setApplicationTitle(const std::string& titleUtf8) { impl_->boxes.setApplicationTitle(titleUtf8); }
 

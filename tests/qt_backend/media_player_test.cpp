@@ -1,5 +1,4 @@
-// The TV page as the desktop's player on Qt: its sound, and the web engine's flags that
-// keep the engine's own player off.
+// The TV page as the desktop's player on Qt: its sound.
 #include <gtest/gtest.h>
 
 #include <QWebEnginePage>
@@ -32,26 +31,6 @@ TEST(QtMediaControls, TheSoundEntryMutesThePublishedPageOnly) {
   media.setMuted(false);
   EXPECT_FALSE(tv->isAudioMuted());
   EXPECT_FALSE(media.muted());
-}
-
-TEST(EngineFlags, TheEnginesPlayerIsTurnedOffBesideTheFlagsGiven) {
-  const struct {
-    const char* given;
-    const char* expected;
-  } cases[] = {
-      {"", "--disable-features=HardwareMediaKeyHandling"},
-      {"--no-sandbox  --disable-gpu ", "--no-sandbox --disable-gpu --disable-features=HardwareMediaKeyHandling"},
-      // The engine reads only the last of repeated switches: the feature joins that one.
-      {"--disable-features=A --disable-features=B,C",
-       "--disable-features=A --disable-features=B,C,HardwareMediaKeyHandling"},
-      {"--disable-features= --x", "--disable-features=HardwareMediaKeyHandling --x"},
-      {"--disable-features=HardwareMediaKeyHandling", "--disable-features=HardwareMediaKeyHandling"},
-      {"--enable-features=X", "--enable-features=X --disable-features=HardwareMediaKeyHandling"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(plat::qt::media::withFeatureDisabled(c.given, "HardwareMediaKeyHandling"), QByteArray(c.expected))
-        << c.given;
-  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "qt_media_controls.h"
 
-#include <QList>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <stdexcept>
@@ -11,12 +10,6 @@
 #include "qt_form_view.h"
 
 namespace plat::qt::media {
-
-namespace {
-// The engine's switch for its media keys and, with them, its own desktop player.
-const QByteArray kEnginePlayerFeature = QByteArrayLiteral("HardwareMediaKeyHandling");
-const QByteArray kDisableFeatures = QByteArrayLiteral("--disable-features=");
-}  // namespace
 
 QtMediaControls::QtMediaControls() = default;
 QtMediaControls::~QtMediaControls() = default;
@@ -52,24 +45,5 @@ void QtMediaControls::setMuted(bool muted) {
 }
 
 QString QtMediaControls::busName() const { return player_ ? player_->busName() : QString(); }
-
-QByteArray withFeatureDisabled(const QByteArray& flags, const QByteArray& feature) {
-  QList<QByteArray> words = flags.simplified().split(' ');
-  words.removeAll(QByteArray());
-  // The engine reads the last of repeated switches only: the feature joins that one.
-  for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    if (!word->startsWith(kDisableFeatures)) continue;
-    const QList<QByteArray> features = word->mid(kDisableFeatures.size()).split(',');
-    if (!features.contains(feature)) *word += (features.value(0).isEmpty() ? "" : ",") + feature;
-    return words.join(' ');
-  }
-  words.append(kDisableFeatures + feature);
-  return words.join(' ');
-}
-
-void keepEnginePlayerOff() {
-  const char* name = "QTWEBENGINE_CHROMIUM_FLAGS";
-  qputenv(name, withFeatureDisabled(qgetenv(name), kEnginePlayerFeature));
-}
 
 }  // namespace plat::qt::media

@@ -33,12 +33,4 @@ class QtMediaControls final : public MediaControls {
   bool muted_ = false;
 };
 
-// Keeps the web engine from publishing a player of its own for each playing page: it
-// names that one after the page, ties it to no desktop entry, and would stand beside the
-// program's. Adds to the engine's flags from QTWEBENGINE_CHROMIUM_FLAGS, whatever they
-// hold. Must run before the first web view.
-void keepEnginePlayerOff();
-// The flags with the engine feature turned off, the ones given kept.
-QByteArray withFeatureDisabled(const QByteArray& flags, const QByteArray& feature);
-
 }  // namespace plat::qt::media
