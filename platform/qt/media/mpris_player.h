@@ -4,6 +4,7 @@
 #include <QDBusVirtualObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 #include "page_media.h"
 
