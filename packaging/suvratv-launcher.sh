@@ -30,4 +30,5 @@ fi
 # client (natively or through XWayland).
 QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
-exec "$client"
+# The client's own options (--tray) go on to it.
+exec "$client" "$@"

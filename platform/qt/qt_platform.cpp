@@ -1,5 +1,7 @@
 #include "qt_platform.h"
 
+#include "media/qt_media_controls.h"
+#include "platform/xdg_autostart.h"
 #include "qt_context.h"
 #include "qt_form_view.h"
 #include "qt_services.h"
@@ -19,6 +21,8 @@ struct QtPlatform::Impl {
   QtMessageBoxes boxes;
   QtSystemBrowser browser;
   QtProcess process;
+  media::QtMediaControls media;
+  XdgAutostart autostart;
 };
 
 QtPlatform::QtPlatform() : impl_(std::make_unique<Impl>()) { impl_->ctx.makeWebEngine(impl_->browser); }
@@ -27,7 +31,7 @@ QtPlatform::~QtPlatform() = default;
 
 Services QtPlatform::services() {
   Impl& i = *impl_;
-  return {i.views, i.timers, i.screen, i.http, i.sound, i.tray, i.boxes, i.browser, i.process};
+  return {i.views, i.timers, i.screen, i.http, i.sound, i.tray, i.boxes, i.browser, i.process, i.media, i.autostart};
 }
 
 void QtPlatform::setApplication(Application& app) { impl_->ctx.setApplication(app); }

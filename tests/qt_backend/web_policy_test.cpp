@@ -391,13 +391,21 @@ TEST(WebPolicy, TheEngineSwitchesJoinTheUsersOwn) {
     const char* users;
     const char* engine;
   } cases[] = {
-      {"", "--disable-blink-features=PictureInPictureAPI"},
-      {"  --no-sandbox   --disable-gpu ", "--no-sandbox --disable-gpu --disable-blink-features=PictureInPictureAPI"},
+      {"", "--disable-blink-features=PictureInPictureAPI --disable-features=HardwareMediaKeyHandling"},
+      {"  --no-sandbox   --disable-gpu ",
+       "--no-sandbox --disable-gpu --disable-blink-features=PictureInPictureAPI "
+       "--disable-features=HardwareMediaKeyHandling"},
       // Only the last of a repeated switch counts: the user's list gets ours.
-      {"--disable-blink-features=A,B --x", "--disable-blink-features=A,B,PictureInPictureAPI --x"},
+      {"--disable-blink-features=A,B --x",
+       "--disable-blink-features=A,B,PictureInPictureAPI --x --disable-features=HardwareMediaKeyHandling"},
       {"--disable-blink-features=A --disable-blink-features=",
-       "--disable-blink-features=A --disable-blink-features=PictureInPictureAPI"},
-      {"--disable-blink-features=PictureInPictureAPI,A", "--disable-blink-features=PictureInPictureAPI,A"},
+       "--disable-blink-features=A --disable-blink-features=PictureInPictureAPI "
+       "--disable-features=HardwareMediaKeyHandling"},
+      {"--disable-blink-features=PictureInPictureAPI,A --disable-features=HardwareMediaKeyHandling",
+       "--disable-blink-features=PictureInPictureAPI,A --disable-features=HardwareMediaKeyHandling"},
+      {"--disable-features=A --enable-features=B --disable-features=C,D",
+       "--disable-features=A --enable-features=B --disable-features=C,D,HardwareMediaKeyHandling "
+       "--disable-blink-features=PictureInPictureAPI"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(plat::qt::web::EngineSwitches::withProgramSwitches(c.users).toStdString(), c.engine) << c.users;

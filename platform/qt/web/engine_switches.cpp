@@ -8,12 +8,32 @@ namespace {
 
 constexpr char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr char kDisabledBlinkFeatures[] = "--disable-blink-features=";
+constexpr char kDisabledFeatures[] = "--disable-features=";
 
 // Picture-in-picture: the engine (Qt WebEngine 6.4) has no window to show it in, so
 // it would answer document.pictureInPictureEnabled with true and then do nothing for
 // the players' button. Without the API the players see no picture-in-picture, as in
 // a browser that has none, and show no button.
 constexpr char kPictureInPicture[] = "PictureInPictureAPI";
+// The engine's media keys, and with them the desktop media player (MPRIS) it publishes
+// for each playing page, named after the page and tied to no desktop entry: the
+// program publishes the TV as a player of its own instead.
+constexpr char kEngineMediaPlayer[] = "HardwareMediaKeyHandling";
+
+// Adds value to the last switch of the list switch `prefix` in args, or adds that switch.
+void addToList(QList<QByteArray>& args, const char* prefix, const char* value) {
+  const QByteArray start(prefix);
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (!it->startsWith(start)) continue;
+    const QList<QByteArray> values = it->mid(start.size()).split(',');
+    if (!values.contains(value)) {
+      if (!values.last().isEmpty()) it->append(',');
+      it->append(value);
+    }
+    return;
+  }
+  args.append(start + value);
+}
 
 }  // namespace
 
@@ -32,16 +52,8 @@ EngineSwitches::~EngineSwitches() {
 QByteArray EngineSwitches::withProgramSwitches(const QByteArray& flags) {
   QList<QByteArray> args = flags.simplified().split(' ');
   args.removeAll(QByteArray());
-  for (auto it = args.rbegin(); it != args.rend(); ++it) {
-    if (!it->startsWith(kDisabledBlinkFeatures)) continue;
-    const QList<QByteArray> features = it->mid(sizeof(kDisabledBlinkFeatures) - 1).split(',');
-    if (!features.contains(kPictureInPicture)) {
-      if (!features.last().isEmpty()) it->append(',');
-      it->append(kPictureInPicture);
-    }
-    return args.join(' ');
-  }
-  args.append(QByteArray(kDisabledBlinkFeatures) + kPictureInPicture);
+  addToList(args, kDisabledBlinkFeatures, kPictureInPicture);
+  addToList(args, kDisabledFeatures, kEngineMediaPlayer);
   return args.join(' ');
 }
 

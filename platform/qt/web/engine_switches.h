@@ -17,7 +17,7 @@ class EngineSwitches {
   EngineSwitches& operator=(const EngineSwitches&) = delete;
 
   // flags with the program's switches added. The engine heeds only the last of a
-  // repeated switch: a list of Blink features the user turned off gets ours added.
+  // repeated switch: a list of (Blink) features the user turned off gets ours added.
   static QByteArray withProgramSwitches(const QByteArray& flags);
 
  private:
