@@ -5,11 +5,16 @@
 
 namespace app {
 
+namespace {
+// packaging/suvratv.desktop, by the name the desktop knows it.
+constexpr const char* kDesktopEntry = "suvratv";
+}  // namespace
+
 SuvraTVDuze::SuvraTVDuze(core::Context& ctx, mainwindow::DialogSlots dialogs,
                          plat::FormSlot<notifier::Haberci>& haberci)
     : plat::Form(ctx.app, core::layouts::SuvraTVDuze(ctx.service.siteName())),
       ctx_(ctx),
-      tray_(ctx, *this),
+      tray_(ctx, *this, [this] { unload(); }),
       chat_(ctx, *this, [this] { mainwindow::formKes(*this, ctx_.m.ChatState); }),
       startup_(ctx, *this,
                {.addTrayIcon =
@@ -31,6 +36,19 @@ SuvraTVDuze::SuvraTVDuze(core::Context& ctx, mainwindow::DialogSlots dialogs,
   control("image2").onMouseMove = [this](const plat::MouseEvent& e) { tray_.image2_MouseMove(e); };
   control("simge").onMouseDown = [this](const plat::MouseEvent& e) { tray_.simge_MouseDown(e); };
   control("simge").onMouseUp = [this](const plat::MouseEvent& e) { tray_.simge_MouseUp(e); };
+}
+
+void SuvraTVDuze::Form_Load() {
+  // Before the TV page's first load, so that the desktop follows it from its start.
+  ctx_.services().media.publish(control("Tv"), "SuvraTV Zezi", kDesktopEntry);
+  startup_.Form_Load();
+}
+
+void SuvraTVDuze::startInTray() {
+  // Without a notification area the window goes to the taskbar instead, minimized, and
+  // only a window that is on the screen can be minimized there.
+  if (!ctx_.services().tray.available()) show();
+  tray_.toTray();
 }
 
 }  // namespace app

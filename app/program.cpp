@@ -11,11 +11,16 @@ Program::Program(plat::Application& app, core::ServiceAddress service)
         return std::make_unique<SuvraTVDuze>(ctx_, mainwindow::DialogSlots{ayarlar_, hakkinda_}, haberci_);
       }) {}
 
-void Program::start() {
-  ctx_.app.dispatch([this] {
+void Program::start(StartMode mode) {
+  ctx_.app.dispatch([this, mode] {
     SuvraTVDuze& window = mainWindow_();
     // Start-up may have ended the program already, with a message of its own.
-    if (!ctx_.app.ended()) window.show();
+    if (ctx_.app.ended()) return;
+    if (mode == StartMode::InTray) {
+      window.startInTray();
+    } else {
+      window.show();
+    }
   });
 }
 

@@ -16,8 +16,10 @@ class Program {
  public:
   Program(plat::Application& app, core::ServiceAddress service);
 
-  // Loads the main window and shows it, as the program's start.
-  void start();
+  enum class StartMode { Shown, InTray };
+  // Loads the main window and shows it, as the program's start; or, in the tray, puts it
+  // away there at once (the TV page loads and plays all the same).
+  void start(StartMode mode = StartMode::Shown);
   // Brings the main window back, raised and active, as the tray icon does: another start
   // in the same directory hands over to this client.
   void bringBack();

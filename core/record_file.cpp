@@ -16,11 +16,13 @@ namespace core {
 
 namespace {
 
-// Opens the data file, creating it when missing. O_NONBLOCK keeps the opening of a FIFO
-// or a device from waiting; such a file is then refused, as no record can be read from
-// or written to it by number.
+// Opens the data file, creating it when missing, readable by the user alone. O_NONBLOCK
+// keeps the opening of a FIFO or a device from waiting, and O_NOFOLLOW keeps a symbolic
+// link from leading the writes to a file elsewhere; such a file is then refused, as is a
+// file of another user, whose records are not ours to read or to change.
 int openRegular(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ELOOP) throw FileError("açılamadı", path, ELOOP, "normal bir dosya değil");
   if (fd < 0) throw FileError("açılamadı", path, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -31,6 +33,10 @@ int openRegular(const std::string& path) {
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     throw FileError("açılamadı", path, EINVAL, "normal bir dosya değil");
+  }
+  if (st.st_uid != ::geteuid()) {
+    ::close(fd);
+    throw FileError("açılamadı", path, EPERM, "dosya başka bir kullanıcıya ait");
   }
   return fd;
 }

@@ -11,7 +11,8 @@ namespace core {
 // A data file opened for random access by record number (from 1), under its name
 // relative to the current directory. Opening a missing file creates it empty, and
 // finishes a write that a killed process or a power cut left unfinished; anything but a
-// regular file (a FIFO, a device) is refused with an error at once. The file is closed
+// regular file of the user's own (a FIFO, a device, a symbolic link, another user's
+// file) is refused with an error at once. The file is closed
 // when the object goes away; every handler opens and closes within itself.
 class RecordFile {
  public:

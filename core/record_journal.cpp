@@ -36,14 +36,17 @@ std::uint64_t checksum(const char* data, std::size_t size) {
   return hash;
 }
 
+bool isOurs(const struct stat& st) { return st.st_uid == ::geteuid(); }
+
 // Opens the journal without following a symbolic link and without waiting on a FIFO, and
-// keeps it only if it is a regular file with no other name, so that neither another
-// file's bytes are taken for a journal nor emptying it empties another file. -1 otherwise.
+// keeps it only if it is a regular file of the user's own with no other name, so that
+// neither another file's bytes (or another user's) are taken for a journal nor emptying
+// it empties another file. -1 otherwise.
 int openJournal(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !isOurs(st)) {
     ::close(fd);
     return -1;
   }
@@ -123,6 +126,9 @@ std::optional<FileStamp> RecordJournal::stamp(const std::string& dataPath) {
 
 void RecordJournal::discard(const std::string& dataPath) {
   const std::string path = journalPath(dataPath);
+  // Another user's file is theirs: it is left where it is, neither read nor emptied.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !isOurs(st)) return;
   if (disk::remove(path) == 0 || errno == ENOENT) return;
   const int fd = openJournal(path, O_WRONLY);
   if (fd < 0) return;

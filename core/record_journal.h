@@ -19,8 +19,8 @@ namespace core {
 // Against a power cut the steps reach the disk in order: the journal and its name before
 // the record is written in place, the record before the journal is removed (see
 // RecordFile::write). A journal path that is not a regular file of our own (a symbolic
-// link, a FIFO, a device, a second name of another file) is never read or written
-// through.
+// link, a FIFO, a device, a second name of another file, another user's file) is never
+// read or written through; another user's file there is not removed either.
 struct JournalEntry {
   long record = 0;
   std::string bytes;

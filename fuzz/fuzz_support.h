@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -76,8 +77,12 @@ inline bool validUtf8(std::string_view s) {
   return true;
 }
 
+// The scheme in any letter case, and something after it.
 inline bool isWebAddressOrBlank(std::string_view url) {
-  return url == "about:blank" || url.starts_with("http://") || url.starts_with("https://");
+  if (url == "about:blank") return true;
+  std::string head(url.substr(0, 8));
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (head.starts_with("http://") && url.size() > 7) || (head.starts_with("https://") && url.size() > 8);
 }
 
 constexpr std::size_t kRecord = 260;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace mainwindow {
 
@@ -13,11 +14,11 @@ constexpr std::uint32_t kFlags = 7;              // message, icon and tip are se
 constexpr std::uint32_t kCallbackMessage = 512;  // a mouse move over the receiving window
 // The main window's icon is the program's first icon resource.
 constexpr std::uint32_t kMainWindowIcon = 1;
-constexpr int kLeftDoubleClick = 515;
 
 }  // namespace
 
-TrayIcon::TrayIcon(core::Context& ctx, plat::Form& window) : ctx_(ctx), window_(window) {}
+TrayIcon::TrayIcon(core::Context& ctx, plat::Form& window, std::function<void()> close)
+    : ctx_(ctx), window_(window), menu_(ctx, record_, {.show = [this] { bringBack(); }, .close = std::move(close)}) {}
 
 void TrayIcon::fill() {
   record_.cbSize = kRecordSize;
@@ -36,7 +37,9 @@ void TrayIcon::add() {
   // Once the program has ended dispatch runs nothing, so a message that comes after the
   // window's unload never reaches it.
   plat::Application& app = ctx_.app;
-  ctx_.services().tray.add(record_, [&app, this](int message) { app.dispatch([this, message] { deliver(message); }); });
+  ctx_.services().tray.add(
+      record_, [&app, this](plat::TrayMessage message) { app.dispatch([this, message] { deliver(message); }); });
+  menu_.refresh();
 }
 
 void TrayIcon::remove() {
@@ -45,11 +48,11 @@ void TrayIcon::remove() {
   ctx_.services().tray.remove(record_);
 }
 
-void TrayIcon::deliver(int message) {
+void TrayIcon::deliver(plat::TrayMessage message) {
   plat::Control& target = window_.control("image2");
   if (!target.onMouseMove) return;
   plat::MouseEvent e;
-  e.x = static_cast<float>(message) * ctx_.services().screen.twipsPerPixelX();
+  e.x = static_cast<float>(plat::messageNumber(message)) * ctx_.services().screen.twipsPerPixelX();
   target.onMouseMove(e);
 }
 
@@ -58,7 +61,7 @@ void TrayIcon::image2_MouseMove(const plat::MouseEvent& e) {
   // Showing the window can bring further icon messages in before it returns.
   if (busy_) return;
   busy_ = true;
-  if (lastMessage_ == kLeftDoubleClick) bringBack();
+  if (lastMessage_ == plat::messageNumber(plat::TrayMessage::LeftDoubleClick)) bringBack();
   busy_ = false;
 }
 
@@ -68,6 +71,10 @@ void TrayIcon::simge_MouseDown(const plat::MouseEvent&) { window_.control("simge
 
 void TrayIcon::simge_MouseUp(const plat::MouseEvent&) {
   window_.control("simge").setVisible(true);
+  toTray();
+}
+
+void TrayIcon::toTray() {
   // The icon normally exists already, and adding it then changes nothing; this brings it
   // back where the tray host lost it.
   add();

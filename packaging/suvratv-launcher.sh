@@ -14,7 +14,10 @@ case "${XDG_DATA_HOME:-}" in
   *) data="${HOME:?HOME is not set}/.local/share/suvratv" ;;
 esac
 
-mkdir -p "$data" && cd "$data" || {
+# The data directory and what the client makes there are the user's alone: others may
+# neither read the messages and settings nor put files there for the client to take.
+umask 077
+mkdir -p "$data" && chmod go-rwx "$data" && cd "$data" || {
   echo "suvratv: cannot use the data directory $data" >&2
   exit 1
 }
@@ -27,4 +30,5 @@ fi
 # client (natively or through XWayland).
 QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
-exec "$client"
+# The client's own options (--tray) go on to it.
+exec "$client" "$@"

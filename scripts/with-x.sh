@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual X display: Xvfb on a free display number, with a
-# window manager (openbox) and a notification area (trayer) unless told otherwise.
+# Runs a command on a private virtual X display: Xvfb on a free display number, open
+# only to the command (through a cookie in XAUTHORITY), with a window manager (openbox)
+# and a notification area (trayer) unless told otherwise.
 # Everything started here is stopped again when the command ends, fails or is signalled.
 # The exit status is the command's.
 set -uo pipefail
@@ -30,7 +31,7 @@ done
 [ $# -gt 0 ] || usage
 [[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] || { echo "$0: bad --screen '$screen'" >&2; exit 2; }
 
-for tool in Xvfb xdpyinfo xprop xwininfo; do
+for tool in Xvfb xauth mcookie xdpyinfo xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is not installed (run scripts/setup.sh)" >&2; exit 2; }
 done
 
@@ -81,15 +82,24 @@ wait_for() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
+# The display lets in only the clients that show its cookie, so that no other local
+# user can watch or drive it. Xvfb takes every cookie of the file, whatever display an
+# entry names; the clients look for an entry of their display, which is written once
+# Xvfb has picked its number.
+cookie=$(mcookie)
+export XAUTHORITY="$workdir/xauthority"
+(umask 077 && : >"$XAUTHORITY") && xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || fail "xauth cannot write $XAUTHORITY"
+
 # Xvfb picks a free display number itself and writes it to the descriptor once it
 # accepts connections.
 exec 3>"$workdir/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
 helpers+=($!)
 exec 3>&-
 display_written() { [ -n "$(head -n 1 "$workdir/display" 2>/dev/null)" ]; }
 wait_for display_written || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$workdir/display")"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth cannot write $XAUTHORITY"
 wait_for xdpyinfo || fail "display $DISPLAY does not answer"
 
 if [ "$wm" = 1 ]; then

@@ -1,6 +1,9 @@
 // The main window's title bar: image buttons, stay on top, dragging, the site link.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/push_button.h"
 #include "platform/units.h"
 #include "support/headless_program.h"
 #include "support/temp_dir.h"
@@ -144,6 +147,61 @@ TEST_F(TitleBar, EachDoubleClickOnTheLogoOpensTheHomePageInANewBrowserWindow) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].detail, "http://service.test/");
   EXPECT_EQ(opened[1].detail, "http://service.test/");
+}
+
+// The buttons the user sees, one at each place, in the order of the layout.
+std::string seenButtons(const plat::Form& window) {
+  std::string out;
+  for (const auto& c : window.controls())
+    if (c->spec().accessibleButton && plat::seenAtItsPlace(*c)) out += (out.empty() ? "" : " ") + c->name();
+  return out;
+}
+
+TEST_F(TitleBar, EachPlaceShowsOneButtonTheOneOnTop) {
+  const std::string atStart = "ayarlar_1 Image1 Sohbet bilgi ustte kapat simge";
+  EXPECT_EQ(seenButtons(window()), atStart);
+  // A pressed button shows its pressed look, which is then the one seen there.
+  down("kapat");
+  EXPECT_EQ(seenButtons(window()), "ayarlar_1 Image1 Sohbet bilgi ustte simge kapat2");
+  client.app.dispatch([&] { control("kapat").setVisible(true); });
+  // Kept on top, the place of ustte shows its twin ustte2, and back.
+  down("ustte");
+  EXPECT_EQ(seenButtons(window()), "ayarlar_1 Image1 Sohbet bilgi kapat simge ustte2");
+  down("ustte2");
+  EXPECT_EQ(seenButtons(window()), atStart);
+}
+
+TEST_F(TitleBar, APressWithoutTheMouseRunsWhatAClickRuns) {
+  struct Case {
+    const char* button;
+    std::function<bool()> done;
+  } cases[] = {
+      {"ustte", [&] { return platform.topmost("SuvraTVDuze") && !control("ustte").visible(); }},
+      {"ustte2", [&] { return !platform.topmost("SuvraTVDuze") && control("ustte").visible(); }},
+      {"bilgi", [&] { return platform.callsTo("Hakkinda", "show").size() == 1 && control("bilgi").visible(); }},
+      {"ayarlar_1",
+       [&] {
+         return platform.callsTo("Ayarlar", "show").size() == 1 && control("ayarlar_1").visible() &&
+                !control("ayarlar_2").visible();
+       }},
+      {"Sohbet", [&] { return window().height() == 8745; }},
+      // The logo opens the site, as its double click does; its press would drag the window.
+      {"Image1",
+       [&] {
+         return platform.callsTo("browser", "open").size() == 1 &&
+                platform.callsTo("SuvraTVDuze", "systemMove").empty();
+       }},
+      {"simge", [&] { return !window().visible() && control("simge").visible(); }},
+      {"kapat", [&] { return platform.processEnded(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_FALSE(c.done());
+    plat::pressButton(control(c.button));
+    EXPECT_TRUE(c.done());
+  }
+  EXPECT_EQ(platform.exitCode(), 0);
+  EXPECT_TRUE(platform.callsTo("messageBox").empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/disk_calls.h"
@@ -329,6 +330,106 @@ TEST_F(Stores, ADataFileThatIsAFifoOrADeviceIsAnErrorNamingItNotAWait) {
   expectRefused([&] { messages.markRead(2); }, "kayit.svr");
   expectRefused([&] { settings.read(); }, "ayarlar.svr");
   expectRefused([&] { settings.write(1, 1); }, "ayarlar.svr");
+}
+
+// What may lie at a data file's or a journal's path when others could write the data
+// directory, or by a mistake: the store refuses it or passes it by, and the file it leads
+// to, or that belongs to another user, keeps its bytes (or stays missing). Another
+// user's files can only be made as root; those rows are skipped otherwise.
+TEST_F(Stores, WhatLiesAtADataFileOrJournalPathIsNeitherWrittenThroughNorReplayed) {
+  const WithinDeadline deadline;
+  constexpr uid_t kOtherUser = 65534;
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const std::string own = "a file of the user's own, outside the data directory\n";
+  const std::string two = kPlaceholder + record("a", "A", "l", "t", "Yeni");
+  const std::string forgedRecord = record("forged", "F", "http://127.0.0.2/", "t", "Yeni");
+  const std::string offOff = "off       off       ";
+  auto ofAnotherUser = [](const char* path) { ASSERT_EQ(::lchown(path, kOtherUser, kOtherUser), 0); };
+  auto append = [&] {
+    m.MessageKey = "b";
+    m.MessageTitle = "B";
+    m.MessageText = "t";
+    messages.appendMessage("l");
+  };
+  const std::string appended = two + record("b", "B", "l", "t", "Yeni");
+
+  struct Case {
+    const char* name;
+    bool needsRoot;
+    std::function<void()> plant;
+    std::function<void()> use;
+    const char* refusal;  // the reason the error gives; nothing when the store goes on
+    std::filesystem::path watched;
+    std::optional<std::string> watchedBytes;  // nothing: it must not come to exist
+    std::string storeAfter;                   // kayit.svr's bytes afterwards ("" for none)
+  } cases[] = {
+      {"the store, a link to a file elsewhere", false,
+       [&] {
+         writeFile(elsewhere / "own", own);
+         std::filesystem::create_symlink(elsewhere / "own", "kayit.svr");
+       },
+       [&] { messages.ensurePlaceholder(); }, "normal bir dosya değil", elsewhere / "own", own, ""},
+      {"the store, a link to a missing file elsewhere", false,
+       [&] { std::filesystem::create_symlink(elsewhere / "new", "kayit.svr"); }, [&] { messages.ensurePlaceholder(); },
+       "normal bir dosya değil", elsewhere / "new", std::nullopt, ""},
+      {"the settings, a link to a file elsewhere", false,
+       [&] {
+         writeFile(elsewhere / "own", own);
+         std::filesystem::create_symlink(elsewhere / "own", "ayarlar.svr");
+       },
+       [&] { settings.write(1, 1); }, "normal bir dosya değil", elsewhere / "own", own, ""},
+      {"the store, another user's file", true,
+       [&] {
+         writeFile("kayit.svr", two);
+         ofAnotherUser("kayit.svr");
+       },
+       append, "dosya başka bir kullanıcıya ait", "kayit.svr", two, two},
+      {"the store's journal, another user's file", true,
+       [&] {
+         writeFile("kayit.svr", two);
+         writeFile("kayit.svr.journal", journalOf(2, forgedRecord));
+         ofAnotherUser("kayit.svr.journal");
+       },
+       append, nullptr, "kayit.svr.journal", journalOf(2, forgedRecord), appended},
+      {"the settings' journal, another user's file", true,
+       [&] {
+         writeFile("ayarlar.svr", offOff);
+         writeFile("ayarlar.svr.journal", journalOf(1, "on        on        "));
+         ofAnotherUser("ayarlar.svr.journal");
+       },
+       [&] {
+         settings.read();
+         EXPECT_EQ(readFile("ayarlar.svr"), offOff) << "the options stay off";
+       },
+       nullptr, "ayarlar.svr.journal", journalOf(1, "on        on        "), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const TempWorkDir rowDir;
+    c.plant();
+    ASSERT_FALSE(HasFatalFailure());
+    try {
+      c.use();
+      EXPECT_EQ(c.refusal, nullptr) << "no error";
+    } catch (const core::FileError& e) {
+      const std::string what = e.what();
+      ASSERT_NE(c.refusal, nullptr) << what;
+      EXPECT_NE(what.find(c.refusal), std::string::npos) << what;
+      EXPECT_NE(what.find(rowDir.path().string()), std::string::npos) << what;
+    }
+    if (c.watchedBytes) {
+      EXPECT_EQ(readFile(c.watched), *c.watchedBytes);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(c.watched)));
+    }
+    if (!c.storeAfter.empty()) {
+      EXPECT_EQ(readFile("kayit.svr"), c.storeAfter);
+    }
+    std::filesystem::remove(elsewhere / "own");
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "the rows of another user's files need root";
 }
 
 // The steps of a write reach the disk so that a power cut at any moment leaves the old

@@ -179,7 +179,8 @@ TEST_F(MessageList, ThePreviewOpensOnlyWebAddressesAndTheRecordKeepsWhatWasStore
       {"https://service.test/\xFE", "https://service.test/\xC5\x9F"},
       {"file:///etc/passwd", "about:blank"},
       {"javascript:alert(1)", "about:blank"},
-      {"HTTP://service.test/", "about:blank"},
+      {"HTTP://service.test/", "HTTP://service.test/"},
+      {"http://", "about:blank"},
       {"/relative/page", "about:blank"},
   };
   std::string store = kPlaceholder;

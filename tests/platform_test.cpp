@@ -6,6 +6,9 @@
 #include "headless_platform.h"
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/service_site.h"
+#include "platform/web_address.h"
+#include "support/web_address_cases.h"
 
 namespace {
 
@@ -129,6 +132,40 @@ TEST(Region, SubtractingCornersLeavesExactlyTheRestOfThePixels) {
       inside += region.contains(x, y);
     }
   EXPECT_EQ(inside, 200 - 5 - 6);
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsInAnyCaseWithAHostAreWebAddresses) {
+  for (const auto& c : testing_support::kWebAddressCases) EXPECT_EQ(plat::isWebAddress(c.url), c.web) << c.url;
+}
+
+TEST(ServiceSite, ANamedSiteTakesItsSubdomainsAndAnAddressOnlyItself) {
+  const plat::ServiceSite named("http://www.suvratv.com");
+  const plat::ServiceSite demo("http://127.0.0.1:18080");
+  const struct {
+    const char* url;
+    bool onNamed, onDemo;
+  } cases[] = {
+      {"http://www.suvratv.com/program/tv.php", true, false},
+      {"https://suvratv.com/", true, false},
+      {"http://canli.yayin.SUVRATV.com:8080/x", true, false},
+      {"http://kullanici@suvratv.com/", true, false},
+      {"http://suvratv.com.example.org/", false, false},
+      {"http://kotusuvratv.com/", false, false},
+      {"http://www.suvratv.co/", false, false},
+      {"http://example.org/?u=http://www.suvratv.com/", false, false},
+      {"http://suvratv.com@example.org/", false, false},
+      {"http://127.0.0.1:18080/program/tv.php", false, true},
+      {"https://127.0.0.1/", false, true},
+      {"http://127.0.0.2:18080/", false, false},
+      {"http://127.0.0.10/", false, false},
+      {"http://1.127.0.0.1/", false, false},
+      {"file://www.suvratv.com/etc/passwd", false, false},
+      {"http:///127.0.0.1", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(named.contains(c.url), c.onNamed) << c.url;
+    EXPECT_EQ(demo.contains(c.url), c.onDemo) << c.url;
+  }
 }
 
 }  // namespace

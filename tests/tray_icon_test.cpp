@@ -14,6 +14,7 @@ namespace {
 using testing_support::HeadlessProgram;
 using testing_support::TempWorkDir;
 
+constexpr plat::TrayMessage kDoubleClick = plat::TrayMessage::LeftDoubleClick;
 const std::string kTip = std::string("SuvraTV Zezi 2.1") + '\0' + std::string(47, ' ');
 
 class TrayIcon : public ::testing::Test {
@@ -48,13 +49,15 @@ TEST_F(TrayIcon, OnlyALeftDoubleClickShowsTheHiddenWindow) {
   toTray();
   ASSERT_FALSE(window().visible());
   // Moves, single clicks, right and middle buttons (right double-click included).
-  for (int message : {512, 513, 514, 516, 517, 518, 519, 520, 521}) {
+  using enum plat::TrayMessage;
+  for (const plat::TrayMessage message :
+       {MouseMove, LeftDown, LeftUp, RightDown, RightUp, RightDoubleClick, MiddleDown, MiddleUp, MiddleDoubleClick}) {
     platform.trayMessage(message);
-    EXPECT_FALSE(window().visible()) << message;
+    EXPECT_FALSE(window().visible()) << plat::messageNumber(message);
   }
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   EXPECT_TRUE(window().visible());
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   EXPECT_TRUE(window().visible());
 }
 
@@ -69,7 +72,7 @@ TEST_F(TrayIcon, TheWindowComesBackFromTheTrayAsItWasLeft) {
   toTray();
   EXPECT_FALSE(w.visible());
   EXPECT_EQ(platform.callsTo("SuvraTVDuze", "hideFromTaskList").size(), 1u);
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
 
   EXPECT_EQ(&window(), &w) << "never unloaded";
   EXPECT_TRUE(w.visible());
@@ -91,10 +94,10 @@ TEST_F(TrayIcon, GoingToTheTrayAgainAndAgainKeepsOneIconAndBringsBackALostOne) {
   plat::TrayIconRecord same{.hWnd = window().control("image2").handle(), .uID = 1};
   platform.services().tray.remove(same);
   ASSERT_EQ(platform.trayIcons(), 0u);
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   toTray();
   EXPECT_EQ(platform.trayIcons(), 1u);
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   EXPECT_TRUE(window().visible());
 }
 
@@ -156,7 +159,7 @@ plat::FormSpec trayHostSpec() {
 class TrayHost : public plat::Form {
  public:
   TrayHost(core::Context& ctx, std::function<void()> onActivate)
-      : plat::Form(ctx.app, trayHostSpec()), icon(ctx, *this), onActivate_(std::move(onActivate)) {
+      : plat::Form(ctx.app, trayHostSpec()), icon(ctx, *this, [] {}), onActivate_(std::move(onActivate)) {
     control("image2").onMouseMove = [this](const plat::MouseEvent& e) { icon.image2_MouseMove(e); };
   }
   void Form_Activate() override { onActivate_(); }
@@ -196,19 +199,19 @@ TEST_F(TrayIconAlone, AMessageThatArrivesWhileTheWindowIsBeingShownIsIgnored) {
   int reentered = 0;
   TrayHost host(ctx, [&] {
     ++reentered;
-    platform.trayMessage(515);
+    platform.trayMessage(kDoubleClick);
   });
   host.icon.fill();
   host.icon.add();
 
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   EXPECT_TRUE(host.visible());
   EXPECT_EQ(reentered, 1);
   EXPECT_EQ(platform.callsTo("Host", "show").size(), 1u);
 
   // The flag is clear again once the double-click has been handled.
   host.hide();
-  platform.trayMessage(515);
+  platform.trayMessage(kDoubleClick);
   EXPECT_TRUE(host.visible());
 }
 

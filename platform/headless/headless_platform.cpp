@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -222,7 +223,7 @@ class HeadlessPlatform::SoundImpl final : public Sound {
 class HeadlessPlatform::TrayImpl final : public Tray {
  public:
   explicit TrayImpl(HeadlessPlatform& p) : p_(p) {}
-  bool add(const TrayIconRecord& record, std::function<void(int)> onMessage) override {
+  bool add(const TrayIconRecord& record, std::function<void(TrayMessage)> onMessage) override {
     p_.record("tray", "add", std::string(record.szTip.data(), record.szTip.size()));
     const auto key = idOf(record);
     if (p_.trayHandlers_.count(key)) return false;
@@ -234,16 +235,45 @@ class HeadlessPlatform::TrayImpl final : public Tray {
     return p_.trayHandlers_.erase(idOf(record)) > 0;
   }
   bool available() override { return p_.trayAvailable_; }
+  void setMenu(const TrayIconRecord& record, std::vector<TrayMenuItem> items) override {
+    std::string detail;
+    for (const TrayMenuItem& item : items) {
+      if (!detail.empty()) detail += '|';
+      if (item.checkable) detail += item.checked ? "[x] " : "[ ] ";
+      detail += item.textUtf8;
+    }
+    p_.record("tray", "menu", detail);
+    p_.trayMenus_[idOf(record)] = std::move(items);
+  }
 
  private:
   static std::uint64_t idOf(const TrayIconRecord& r) { return (std::uint64_t{r.hWnd} << 32) | r.uID; }
   HeadlessPlatform& p_;
 };
 
-void HeadlessPlatform::trayMessage(int message) {
+void HeadlessPlatform::trayMessage(TrayMessage message) {
   auto handlers = trayHandlers_;
   for (auto& [id, handler] : handlers) handler(message);
   runPending();
+}
+
+std::vector<TrayMenuItem> HeadlessPlatform::trayMenu() const {
+  for (const auto& [id, handler] : trayHandlers_) {
+    auto menu = trayMenus_.find(id);
+    if (menu != trayMenus_.end()) return menu->second;
+  }
+  return {};
+}
+
+bool HeadlessPlatform::chooseTrayMenuItem(const std::string& textUtf8) {
+  for (const TrayMenuItem& item : trayMenu()) {
+    if (item.textUtf8 != textUtf8) continue;
+    record("tray", "choose", textUtf8);
+    if (item.onChosen) item.onChosen();
+    runPending();
+    return true;
+  }
+  return false;
 }
 
 class HeadlessPlatform::Boxes final : public MessageBoxes {
@@ -278,6 +308,41 @@ class HeadlessPlatform::ProcessImpl final : public Process {
   HeadlessPlatform& p_;
 };
 
+class HeadlessPlatform::Media final : public MediaControls {
+ public:
+  explicit Media(HeadlessPlatform& p) : p_(p) {}
+  void publish(Control& browser, const std::string& identity, const std::string& desktopEntry) override {
+    p_.record("media", "publish", browser.form().name() + "." + browser.name() + "|" + identity + "|" + desktopEntry);
+  }
+  void setMuted(bool muted) override {
+    p_.record("media", "muted", muted ? "true" : "false");
+    p_.muted_ = muted;
+  }
+  bool muted() override { return p_.muted_; }
+
+ private:
+  HeadlessPlatform& p_;
+};
+
+class HeadlessPlatform::AutostartImpl final : public Autostart {
+ public:
+  explicit AutostartImpl(HeadlessPlatform& p) : p_(p) {}
+  bool enabled(const std::string& fileName) override { return p_.autostart_.count(fileName) > 0; }
+  void enable(const std::string& fileName, const std::string& entryText) override {
+    p_.record("autostart", "enable", fileName);
+    if (p_.autostartFails_) throw std::runtime_error("Cannot write " + fileName + ": Read-only file system");
+    p_.autostart_[fileName] = entryText;
+  }
+  void disable(const std::string& fileName) override {
+    p_.record("autostart", "disable", fileName);
+    if (p_.autostartFails_) throw std::runtime_error("Cannot remove " + fileName + ": Read-only file system");
+    p_.autostart_.erase(fileName);
+  }
+
+ private:
+  HeadlessPlatform& p_;
+};
+
 // --- the platform ---
 
 HeadlessPlatform::HeadlessPlatform()
@@ -289,12 +354,15 @@ HeadlessPlatform::HeadlessPlatform()
       tray_(std::make_unique<TrayImpl>(*this)),
       boxes_(std::make_unique<Boxes>(*this)),
       browser_(std::make_unique<Browser>(*this)),
-      process_(std::make_unique<ProcessImpl>(*this)) {}
+      process_(std::make_unique<ProcessImpl>(*this)),
+      media_(std::make_unique<Media>(*this)),
+      autostartImpl_(std::make_unique<AutostartImpl>(*this)) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
 Services HeadlessPlatform::services() {
-  return {*views_, *timersImpl_, *screen_, *http_, *sound_, *tray_, *boxes_, *browser_, *process_};
+  return {*views_, *timersImpl_, *screen_,  *http_,  *sound_,        *tray_,
+          *boxes_, *browser_,    *process_, *media_, *autostartImpl_};
 }
 
 void HeadlessPlatform::record(std::string target, std::string op, std::string detail) {

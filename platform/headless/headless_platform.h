@@ -59,7 +59,18 @@ class HeadlessPlatform {
   std::optional<int> exitCode() const { return exitCode_; }
   // Icons currently in the tray, and a way to send one of them a mouse message.
   size_t trayIcons() const { return trayHandlers_.size(); }
-  void trayMessage(int message);
+  void trayMessage(TrayMessage message);
+  // The menu of the icon in the tray (empty without an icon or a menu), and the choice
+  // of its entry with the given text, as a user makes it. Choosing an entry that is not
+  // there fails the call.
+  std::vector<TrayMenuItem> trayMenu() const;
+  bool chooseTrayMenuItem(const std::string& textUtf8);
+  // The autostart entries written, by file name, with their text; and whether writing
+  // or removing one fails (with a reason) as on a read-only home.
+  const std::map<std::string, std::string>& autostartEntries() const { return autostart_; }
+  void setAutostartFails(bool fails) { autostartFails_ = fails; }
+  // Whether the published page's sound is muted.
+  bool mediaMuted() const { return muted_; }
   // The last region installed on a form, by form name.
   const Region* regionOf(const std::string& form) const;
   bool topmost(const std::string& form) const;
@@ -76,6 +87,8 @@ class HeadlessPlatform {
   class Boxes;
   class Browser;
   class ProcessImpl;
+  class Media;
+  class AutostartImpl;
   friend class HeadlessView;
   friend class Views;
   friend class TimersImpl;
@@ -99,7 +112,11 @@ class HeadlessPlatform {
   int screenWidthPx_ = 1024, screenHeightPx_ = 768;
   std::vector<Call> calls_;
   std::optional<int> exitCode_;
-  std::map<std::uint64_t, std::function<void(int)>> trayHandlers_;
+  std::map<std::uint64_t, std::function<void(TrayMessage)>> trayHandlers_;
+  std::map<std::uint64_t, std::vector<TrayMenuItem>> trayMenus_;
+  std::map<std::string, std::string> autostart_;
+  bool autostartFails_ = false;
+  bool muted_ = false;
   bool trayAvailable_ = true;
   std::map<std::string, Region> regions_;
   std::map<std::string, bool> topmost_;
@@ -113,6 +130,8 @@ class HeadlessPlatform {
   std::unique_ptr<Boxes> boxes_;
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<ProcessImpl> process_;
+  std::unique_ptr<Media> media_;
+  std::unique_ptr<AutostartImpl> autostartImpl_;
 };
 
 }  // namespace plat::headless

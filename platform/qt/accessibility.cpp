@@ -1,12 +1,10 @@
 #include "accessibility.h"
 
 #include <QAccessibleWidget>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
+#include "control_widgets.h"
 #include "platform/layout.h"
 #include "qt_convert.h"
 
@@ -17,9 +15,12 @@ namespace {
 // The role a widget is told with, where Qt's own interface would not say it.
 constexpr char kRoleProperty[] = "suvratvAccessibleRole";
 
-// An image or a label that acts as a push button. Its press action is a left click in
-// its middle, delivered to its window as the window system delivers the mouse, so that
-// the control sees the same press and release as from the mouse.
+// Whether a push button is the one seen at its place (another may cover it).
+constexpr char kSeenProperty[] = "suvratvAccessibleSeen";
+
+// An image or a label that acts as a push button. Its press action presses it as the
+// keyboard does. While another control covers it, it is told as not showing: screen
+// readers pass over it as over a hidden one.
 class PushButtonLike final : public QAccessibleWidget {
  public:
   explicit PushButtonLike(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
@@ -31,20 +32,24 @@ class PushButtonLike final : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    const QVariant seen = widget()->property(kSeenProperty);
+    if (seen.isValid() && !seen.toBool()) {
+      s.invisible = true;
+      s.focusable = false;
+    }
+    return s;
+  }
+
   QStringList actionNames() const override { return {pressAction()}; }
 
   void doAction(const QString& name) override {
-    if (name != pressAction() || !widget()->isVisible()) return;
-    QWidget* top = widget()->window();
-    QWindow* window = top->windowHandle();
-    if (!window) return;
-    const QPoint middle = widget()->rect().center();
-    const QPointF at = widget()->mapTo(top, middle);
-    const QPointF global = widget()->mapToGlobal(middle);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
+    if (name != pressAction() || !widget()->isVisible() || state().invisible) return;
+    if (auto* pressable = dynamic_cast<Pressable*>(widget()); pressable && pressable->onPress) {
+      auto f = pressable->onPress;
+      f();
+    }
   }
 
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -76,6 +81,15 @@ void describe(QWidget* widget, const ControlSpec& spec) {
   QString name = qs(spec.accessibleName);
   if (name.isEmpty()) name = qs(spec.toolTip).simplified();
   if (!name.isEmpty()) widget->setAccessibleName(name);
+}
+
+void setSeen(QWidget* widget, bool seen) {
+  const QVariant before = widget->property(kSeenProperty);
+  widget->setProperty(kSeenProperty, seen);
+  if (before.isValid() && before.toBool() == seen) return;
+  if (!QAccessible::isActive() || !widget->isVisible()) return;
+  QAccessibleEvent event(widget, seen ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+  QAccessible::updateAccessibility(&event);
 }
 
 void describe(QWidget* window, const FormSpec& spec) {

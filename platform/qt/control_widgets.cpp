@@ -1,8 +1,10 @@
 #include "control_widgets.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/control.h"
 #include "qt_convert.h"
@@ -44,6 +46,38 @@ bool FormWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+bool Pressable::pressKey(const QKeyEvent* event) {
+  const int key = event->key();
+  const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (!press || modifiers != Qt::NoModifier || !onPress) return false;
+  // A held key presses once.
+  if (!event->isAutoRepeat()) {
+    // A copy: the press may destroy this widget, which clears onPress.
+    auto f = onPress;
+    f();
+  }
+  return true;
+}
+
+void Pressable::paintFocusMark(QWidget& widget, FocusMark mark) {
+  if (!widget.hasFocus()) return;
+  QPainter painter(&widget);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 1.2));
+  painter.setBrush(Qt::NoBrush);
+  const QRectF area(widget.rect());
+  if (mark == FocusMark::Underline) {
+    painter.drawLine(QPointF(area.left(), area.bottom() - 0.6), QPointF(area.right(), area.bottom() - 0.6));
+    return;
+  }
+  // A ring inside a round button; round corners at the edge of a wider hot spot.
+  const bool round = widget.width() == widget.height();
+  const QRectF ring = round ? area.adjusted(2, 2, -2, -2) : area.adjusted(0.6, 0.6, -0.6, -0.6);
+  const qreal radius = round ? ring.width() / 2 : 3;
+  painter.drawRoundedRect(ring, radius, radius);
+}
+
 PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {}
 
 void PictureWidget::setPixmap(const QPixmap& pixmap, bool stretch) {
@@ -53,13 +87,34 @@ void PictureWidget::setPixmap(const QPixmap& pixmap, bool stretch) {
 }
 
 void PictureWidget::paintEvent(QPaintEvent*) {
-  if (pixmap_.isNull()) return;
-  QPainter painter(this);
-  if (stretch_) {
-    painter.drawPixmap(rect(), pixmap_);
-  } else {
-    painter.drawPixmap(0, 0, pixmap_);
+  if (!pixmap_.isNull()) {
+    QPainter painter(this);
+    if (stretch_) {
+      painter.drawPixmap(rect(), pixmap_);
+    } else {
+      painter.drawPixmap(0, 0, pixmap_);
+    }
   }
+  paintFocusMark(*this, FocusMark::Outline);
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* event) {
+  if (!pressKey(event)) QWidget::keyPressEvent(event);
+}
+
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setWordWrap(false);
+}
+
+void LabelWidget::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  paintFocusMark(*this, FocusMark::Underline);
+}
+
+void LabelWidget::keyPressEvent(QKeyEvent* event) {
+  if (!pressKey(event)) QLabel::keyPressEvent(event);
 }
 
 ListModel::ListModel(const Control& control, QObject* parent)

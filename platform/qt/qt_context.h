@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-class QObject;
-class QWebEngineProfile;
-
 namespace plat {
 class Application;
 class SystemBrowser;
@@ -18,6 +15,10 @@ class SystemBrowser;
 namespace plat::qt {
 
 class MouseRouter;
+
+namespace web {
+class Engine;
+}
 
 // What the services and views of one QtPlatform share.
 class Context {
@@ -32,14 +33,10 @@ class Context {
 
   MouseRouter& mouse() { return *mouse_; }
 
-  // Where the web views send the addresses that open in the user's browser.
-  void setSystemBrowser(SystemBrowser& browser) { browser_ = &browser; }
-  SystemBrowser& systemBrowser();
-
-  // The one browser profile of the program, made on first use.
-  QWebEngineProfile* webProfile();
-  // Counts a browser widget made with the profile until it is destroyed.
-  void trackBrowser(QObject* view);
+  // What the web views share, with the user's browser where their addresses leave
+  // the program. Made once, before the first view.
+  void makeWebEngine(SystemBrowser& browser);
+  web::Engine& webEngine();
 
   // An image for display, from the program's resources (":/...") or a file; loaded
   // once and kept. Throws plat::FileNotFound when it cannot be read.
@@ -47,10 +44,8 @@ class Context {
 
  private:
   Application* app_ = nullptr;
-  SystemBrowser* browser_ = nullptr;
   std::unique_ptr<MouseRouter> mouse_;
-  QWebEngineProfile* profile_ = nullptr;
-  std::shared_ptr<int> browsers_ = std::make_shared<int>(0);
+  std::unique_ptr<web::Engine> web_;
   QHash<QString, QPixmap> pixmaps_;
 };
 

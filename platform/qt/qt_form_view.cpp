@@ -8,7 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QWebEngineView>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
@@ -18,11 +18,11 @@
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/form.h"
+#include "platform/push_button.h"
 #include "platform/units.h"
 #include "qt_context.h"
 #include "qt_convert.h"
 #include "task_list_minimize.h"
-#include "web/recovery.h"
 #include "web/web_view.h"
 #include "x11_window.h"
 
@@ -85,8 +85,23 @@ void QtFormView::build() {
   if (!spec.icon.empty()) window->setWindowIcon(loadIcon(spec.icon));
   accessibility::describe(window, spec);
 
-  for (const auto& control : form_.controls()) createControl(*control);
+  // The images and labels that act as buttons are made last, from left to right: the
+  // order in which Tab reaches them, after the window's other controls (the first
+  // focus stays with those).
+  std::vector<Control*> buttons;
+  for (const auto& control : form_.controls()) {
+    if (control->spec().accessibleButton) {
+      buttons.push_back(control.get());
+    } else {
+      createControl(*control);
+    }
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](const Control* a, const Control* b) { return a->left() < b->left(); });
+  for (Control* button : buttons) createControl(*button);
   stackControls();
+  showButtons(nullptr);
+  focusFirstPage();
 
   window->onCloseRequest = [&form = form_] { form.app().dispatch([&form] { form.unload(); }); };
   window->onActivated = [&form = form_] { form.app().formActivated(form); };
@@ -139,13 +154,12 @@ void QtFormView::createControl(Control& control) {
     case ControlKind::PictureBox:
     case ControlKind::Image:
       entry.picture = new PictureWidget(parent);
+      entry.pressable = entry.picture;
       entry.widget = entry.picture;
       break;
     case ControlKind::Label: {
-      auto* label = new QLabel(parent);
-      label->setTextFormat(Qt::PlainText);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setWordWrap(false);
+      auto* label = new LabelWidget(parent);
+      entry.pressable = label;
       entry.widget = label;
       break;
     }
@@ -198,8 +212,7 @@ void QtFormView::createControl(Control& control) {
       break;
     }
     case ControlKind::Browser: {
-      auto* view = web::makeView(ctx_, parent);
-      entry.recovery = new web::PageRecovery(view, control.spec().retryUnreachable);
+      web::View* view = web::makeView(ctx_.webEngine(), parent, control.spec().retryUnreachable);
       entry.browser = view;
       entry.widget = view;
       break;
@@ -212,6 +225,8 @@ void QtFormView::createControl(Control& control) {
   w->setGeometry(pixelRect(control.left(), control.top(), control.width(), control.height()));
   if (!control.toolTip().empty()) w->setToolTip(qs(control.toolTip()));
   accessibility::describe(w, control.spec());
+  if (!control.spec().accessibleButton) entry.pressable = nullptr;
+  if (entry.pressable) entry.pressable->onPress = [&control] { pressButton(control); };
   if (hasFont(control.spec().font)) w->setFont(toQFont(control.spec().font, w->font()));
   applyControlText(control, entry);
   // Labels always: a label's colour is its own, not its container's.
@@ -232,6 +247,41 @@ void QtFormView::stackControls() {
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
       if (isWindowed((*it)->kind()) != windowed) continue;
       if (QWidget* w = widgetOf(**it)) w->raise();
+    }
+  }
+}
+
+void QtFormView::focusFirstPage() {
+  if (!form_.spec().takesFocus) return;
+  // The first web view holds the first focus, as before the buttons took any: keys go
+  // to the page (its player) until the user moves on. Qt would give it to the first
+  // button, as a view's page makes its focusable widget only later.
+  for (const auto& control : form_.controls()) {
+    auto it = entries_.find(control.get());
+    if (it != entries_.end() && it->second.browser) {
+      it->second.browser->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void QtFormView::showButtons(QWidget* focused) {
+  QWidget* replaced = nullptr;
+  for (auto& [control, entry] : entries_) {
+    if (!entry.pressable) continue;
+    const bool seen = seenAtItsPlace(*control);
+    accessibility::setSeen(entry.widget, seen);
+    if (form_.spec().takesFocus) entry.widget->setFocusPolicy(seen ? Qt::TabFocus : Qt::NoFocus);
+    if (!seen && entry.widget == focused) replaced = focused;
+  }
+  if (!replaced) return;
+  // The keyboard stays at the place of a button that went (a pressed look, a second
+  // state): with the button seen there now.
+  for (auto& [control, entry] : entries_) {
+    if (entry.pressable && entry.widget != replaced && entry.widget->parentWidget() == replaced->parentWidget() &&
+        entry.widget->geometry().intersects(replaced->geometry()) && seenAtItsPlace(*control)) {
+      entry.widget->setFocus(Qt::OtherFocusReason);
+      return;
     }
   }
 }
@@ -330,13 +380,16 @@ void QtFormView::controlChanged(Control& control, ControlProp prop) {
   if (it == entries_.end()) return;
   Entry& entry = it->second;
   QWidget* w = entry.widget;
+  QWidget* focused = window_->focusWidget();
   switch (prop) {
     case ControlProp::Geometry:
       w->setGeometry(pixelRect(control.left(), control.top(), control.width(), control.height()));
+      showButtons(focused);
       break;
     case ControlProp::Visible:
       if (control.visible()) loadImage(control, entry);
       w->setVisible(control.visible());
+      showButtons(focused);
       break;
     case ControlProp::Caption: applyControlText(control, entry); break;
     case ControlProp::ToolTip: w->setToolTip(qs(control.toolTip())); break;
@@ -408,7 +461,7 @@ void QtFormView::navigate(Control& browser, const std::string& url) {
   // matter at start-up.
   if (!entry.navigated && url == "about:blank") return;
   entry.navigated = true;
-  entry.recovery->load(QUrl::fromUserInput(qs(url)));
+  entry.browser->navigate(QUrl::fromUserInput(qs(url)));
 }
 
 void QtFormView::setRegion(const Region& region) { window_->setMask(toQRegion(region)); }

@@ -11,19 +11,19 @@
 class QCheckBox;
 class QListView;
 class QObject;
-class QWebEngineView;
 class QWidget;
 
 namespace plat::qt {
 
 namespace web {
-class PageRecovery;
+class View;
 }
 
 class Context;
 class FormWindow;
 class ListModel;
 class PictureWidget;
+class Pressable;
 
 // One form as a real top-level window, its controls as child widgets. Built from the
 // form's layout and the controls' current state, then kept in step with every change.
@@ -50,12 +50,12 @@ class QtFormView final : public FormView {
   struct Entry {
     QWidget* widget = nullptr;
     PictureWidget* picture = nullptr;
+    Pressable* pressable = nullptr;  // an image or a label that acts as a push button
     bool imageLoaded = false;
     ListModel* list = nullptr;
     QListView* listView = nullptr;
     QCheckBox* check = nullptr;
-    QWebEngineView* browser = nullptr;
-    web::PageRecovery* recovery = nullptr;  // a child of browser
+    web::View* browser = nullptr;
     bool navigated = false;
   };
 
@@ -63,6 +63,10 @@ class QtFormView final : public FormView {
   void teardown();
   void createControl(Control& control);
   void stackControls();
+  // Which buttons are seen, for the keyboard and screen readers; the focus on a button
+  // that is no longer seen moves to the one seen at its place.
+  void showButtons(QWidget* focused);
+  void focusFirstPage();
   void loadImage(Control& control, Entry& entry);
   void applyGeometry();
   void placeWindow();

@@ -24,6 +24,9 @@ class QtPlatform {
   // The application whose dispatch every event from the tray, the timers and the
   // network goes through. Until it is set they call their handlers directly.
   void setApplication(Application& app);
+  // The service whose site the web views keep to, by its origin ("http://host[:port]"):
+  // a page's own navigations to other hosts go to the user's browser instead.
+  void keepViewsOnSite(const std::string& serviceOrigin);
   // The title of a message box shown without one of its own.
   void setApplicationTitle(const std::string& titleUtf8);
   // The code the program ended with, once Process::end has run.

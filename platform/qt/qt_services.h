@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/services.h"
 
+class QMenu;
 class QSystemTrayIcon;
 
 namespace plat::qt {
@@ -65,13 +67,21 @@ class QtTray final : public Tray {
   ~QtTray() override;
   // True when the icon is new and a notification area shows it. Without one the icon
   // is still kept, and appears once a notification area starts.
-  bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) override;
+  bool add(const TrayIconRecord& record, std::function<void(TrayMessage message)> onMessage) override;
   bool remove(const TrayIconRecord& record) override;
+  void setMenu(const TrayIconRecord& record, std::vector<TrayMenuItem> items) override;
   bool available() override;
 
  private:
+  struct Menu {
+    QMenu* menu = nullptr;
+    std::vector<std::function<void()>> handlers;  // one per entry
+  };
+
   Context& ctx_;
   std::map<std::uint64_t, QSystemTrayIcon*> icons_;
+  // Kept apart from the icons: an icon added again gets its menu back.
+  std::map<std::uint64_t, Menu> menus_;
 };
 
 class QtMessageBoxes final : public MessageBoxes {

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -43,9 +45,10 @@ bool onStatusNotifierPanel(const QSystemTrayIcon& icon) { return icon.geometry()
 
 QtTray::~QtTray() {
   for (auto& [key, icon] : icons_) delete icon;
+  for (auto& [key, menu] : menus_) delete menu.menu;
 }
 
-bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessage) {
+bool QtTray::add(const TrayIconRecord& record, std::function<void(TrayMessage)> onMessage) {
   const std::uint64_t key = keyOf(record);
   if (icons_.count(key)) return false;
   auto* icon = new QSystemTrayIcon(programIcon());
@@ -53,8 +56,8 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
   // The mouse messages of the notification area, in the order a click produces them.
   QObject::connect(icon, &QSystemTrayIcon::activated, icon,
                    [this, icon, onMessage = std::move(onMessage)](QSystemTrayIcon::ActivationReason reason) {
-                     auto send = [&](std::initializer_list<int> messages) {
-                       for (const int m : messages) ctx_.dispatch([&] { onMessage(m); });
+                     auto send = [&](std::initializer_list<TrayMessage> messages) {
+                       for (const TrayMessage m : messages) ctx_.dispatch([&] { onMessage(m); });
                      };
                      switch (reason) {
                        case QSystemTrayIcon::Trigger:
@@ -62,20 +65,57 @@ bool QtTray::add(const TrayIconRecord& record, std::function<void(int)> onMessag
                          // the only click it reports: the protocol knows no double-click,
                          // so the activation stands for the one that brings the window back.
                          if (onStatusNotifierPanel(*icon)) {
-                           send({515});
+                           send({TrayMessage::LeftDoubleClick});
                          } else {
-                           send({513, 514});  // left down, up
+                           send({TrayMessage::LeftDown, TrayMessage::LeftUp});
                          }
                          break;
-                       case QSystemTrayIcon::DoubleClick: send({515}); break;       // left double
-                       case QSystemTrayIcon::Context: send({516, 517}); break;      // right down, up
-                       case QSystemTrayIcon::MiddleClick: send({519, 520}); break;  // middle down, up
+                       case QSystemTrayIcon::DoubleClick: send({TrayMessage::LeftDoubleClick}); break;
+                       case QSystemTrayIcon::Context: send({TrayMessage::RightDown, TrayMessage::RightUp}); break;
+                       case QSystemTrayIcon::MiddleClick: send({TrayMessage::MiddleDown, TrayMessage::MiddleUp}); break;
                        case QSystemTrayIcon::Unknown: break;
                      }
                    });
   icons_[key] = icon;
+  // With a menu the icon offers it on a right click and, on a StatusNotifierItem panel,
+  // publishes it there (DBusMenu): lxqt-panel 1.2 loses the click after a right click
+  // on an item without one.
+  if (auto menu = menus_.find(key); menu != menus_.end()) icon->setContextMenu(menu->second.menu);
   icon->show();
   return available();
+}
+
+void QtTray::setMenu(const TrayIconRecord& record, std::vector<TrayMenuItem> items) {
+  const std::uint64_t key = keyOf(record);
+  Menu& menu = menus_[key];
+  if (!menu.menu) menu.menu = new QMenu;
+  // The entries are changed in place where they are the same in number, so that a panel
+  // showing the menu sees its entries change rather than a new menu.
+  QList<QAction*> actions = menu.menu->actions();
+  if (actions.size() != static_cast<qsizetype>(items.size())) {
+    menu.menu->clear();
+    actions.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      QAction* action = menu.menu->addAction(QString());
+      QObject::connect(action, &QAction::triggered, menu.menu, [handlers = &menu.handlers, i] {
+        // A copy: the handler may set a new menu, replacing the handlers.
+        const std::function<void()> handler = (*handlers)[i];
+        if (handler) handler();
+      });
+      actions.push_back(action);
+    }
+  }
+  menu.handlers.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    action->setText(QString::fromStdString(items[i].textUtf8));
+    action->setCheckable(items[i].checkable);
+    action->setChecked(items[i].checked);
+    menu.handlers.push_back(std::move(items[i].onChosen));
+  }
+  if (auto icon = icons_.find(key); icon != icons_.end() && icon->second->contextMenu() != menu.menu) {
+    icon->second->setContextMenu(menu.menu);
+  }
 }
 
 bool QtTray::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One client per data directory: a second start there hands over to the running client
 # and ends, a killed client leaves nothing behind that blocks the next start, two starts
-# at the same moment give one client, and clients in different directories are
-# independent.
+# at the same moment give one client, clients in different directories are independent,
+# a client that does not answer holds a start up for 5 s at most, and another user can
+# neither take the claim nor stand in the way of a hand-over.
 source "$(dirname "$0")/lib.sh"
 
 # A start in directory $1 that runs in the background, with web storage of its own;
@@ -110,4 +111,74 @@ for round in 1 2; do
   alive "$running" || fail "round $round: no client is left"
   kill "$running"
 done
+# --- A client that does not answer (stopped here) holds up a second start for 5 s at
+# most, without spinning, and still has the request once it runs again.
+dir="$WORK/stopped"
+mkdir -p "$dir"
+start_in "$dir"
+stopped=$STARTED
+stopped_id=$(window_of "$stopped") || fail "no client in $dir"
+xdotool windowactivate --sync "$other_id" 2>/dev/null || true
+kill -STOP "$stopped"
+TIMEFORMAT='%R %U %S'
+{ time start_and_wait "$dir"; } 2>"$WORK/time"
+kill -CONT "$stopped"
+read -r real user system <"$WORK/time"
+[ "$STATUS" = 0 ] || fail "a start next to a stopped client ended with status $STATUS"
+awk -v r="$real" 'BEGIN { exit !(r < 8) }' || fail "a start next to a stopped client took $real s"
+awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 2) }' || fail "a start spent ${user} + ${system} s of CPU"
+wait_for 10 is_active "$stopped_id" || fail "the stopped client did not come forward once it ran again"
+kill "$stopped"
+
+# --- Another user at the guessable name that once held the claim, accepting or never
+# accepting there, does not hold up a start, nor keep a second one from handing over;
+# a lock file of another user is refused, and the start says so and runs.
+if [ "$(id -u)" != 0 ]; then
+  echo "single_instance: ok (the cases of another user need root and were skipped)"
+  exit 0
+fi
+as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+listener='
+import socket, sys, time
+server = socket.socket(socket.AF_UNIX)
+server.bind("\0" + sys.argv[1])
+server.listen(1)
+while sys.argv[2] == "accepting":
+    server.accept()[0].close()
+time.sleep(3600)
+'
+# Starts in directory $1 and waits for its window, at most 10 s from the start.
+start_within_10s() {
+  local begin=$SECONDS
+  start_in "$1"
+  window_of "$STARTED" 10 >/dev/null || fail "$1: no window within 10 s"
+  [ $((SECONDS - begin)) -le 10 ] || fail "$1: the window took $((SECONDS - begin)) s"
+}
+for holder in accepting never-accepting; do
+  dir="$WORK/other-user/$holder"
+  mkdir -p "$dir"
+  name=$(printf 'suvratv-%d-%x-%x' "$(id -u)" $(stat -c '%d %i' "$dir"))
+  "${as_other[@]}" /usr/bin/python3 -c "$listener" "$name" "$holder" &
+  HELPER_PIDS+=($!)
+  wait_for 10 grep -q "@$name\$" /proc/net/unix || fail "the other user's listener did not start"
+  start_within_10s "$dir"
+  held=$STARTED
+  windows=$(main_windows)
+  start_and_wait "$dir"
+  [ "$STATUS" = 0 ] || fail "$holder: the second start ended with status $STATUS, not 0"
+  alive "$held" || fail "$holder: the first client ended"
+  sleep 1
+  [ "$(main_windows)" = "$windows" ] || fail "$holder: the second start showed a window of its own"
+  kill "$held"
+done
+
+dir="$WORK/other-user/lock"
+mkdir -p "$dir"
+touch "$dir/suvratv.lock"
+chown 65534:65534 "$dir/suvratv.lock"
+: >"$WORK/clients.log"
+start_within_10s "$dir"
+grep -q "suvratv.lock\" kullanılamadı: dosya başka bir kullanıcıya ait; .* denetlemeden çalışıyor" "$WORK/clients.log" ||
+  fail "the start did not say that the lock file is another user's: $(cat "$WORK/clients.log")"
+[ ! -s "$dir/suvratv.lock" ] || fail "the other user's lock file was written"
 echo "single_instance: ok"

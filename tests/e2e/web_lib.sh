@@ -9,11 +9,9 @@ mkdir -p "$SITE/program" "$SITE/sohbet" "$SITE/media" "$SITE/tvupdate" "$WEB_HOM
 : >"$BROWSER_LOG"
 cp "$(dirname "${BASH_SOURCE[0]}")/web_pages/report.js" "$SITE/report.js"
 
-# The stand-in browser: both the browser Qt asks for by name and the desktop's opener.
-for name in browser xdg-open; do
-  printf '#!/bin/sh\necho "$*" >>"%s"\n' "$BROWSER_LOG" >"$WORK/bin/$name"
-  chmod +x "$WORK/bin/$name"
-done
+# The stand-in browser: the desktop's opener, which Qt hands web addresses to.
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$BROWSER_LOG" >"$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/xdg-open"
 
 # Puts fixture page $1 (from web_pages/) at the site's path $2.
 put_page() { cp "$(dirname "${BASH_SOURCE[0]}")/web_pages/$1" "$SITE$2"; }
@@ -40,11 +38,14 @@ start_web_client() {
   (cd "$1" &&
     QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --use-fake-device-for-media-stream" \
       HOME="$WEB_HOME" XDG_DATA_HOME="$WEB_HOME/.local/share" XDG_CACHE_HOME="$WEB_HOME/.cache" \
-      XDG_CONFIG_HOME="$WEB_HOME/.config" DEFAULT_BROWSER="$WORK/bin/browser" PATH="$WORK/bin:$PATH" \
+      XDG_CONFIG_HOME="$WEB_HOME/.config" PATH="$WORK/bin:$PATH" \
       exec "$BUILD/suvratv-demo") >"$WORK/client.log" 2>&1 &
   CLIENT_PID=$!
   CLIENT_PIDS+=("$CLIENT_PID")
 }
+
+# Whether the stand-in browser has been given at least $1 addresses.
+browser_given() { [ "$(wc -l <"$BROWSER_LOG")" -ge "$1" ]; }
 
 # The latest report whose body starts with $1, without the "REPORT " prefix.
 last_report() { grep "^REPORT $1" "$SERVICE_LOG" | tail -n 1 | cut -d' ' -f2-; }

@@ -31,11 +31,13 @@ click_at() { xdotool mousemove $((X + 14 + $1 + 50)) $((Y + 54 + $2 + 20)) click
 for left in 0 110 220 330 440; do click_at "$left" 0; done
 wait_for 10 requested /download/film.bin 1 || fail "the download link was not followed"
 # The two that reach the browser, after the ones that must not: once these arrive, the
-# others have been dealt with.
+# others have been dealt with. The second waits out the second the view allows between
+# two hand-offs.
 click_at 0 50
+wait_for 20 browser_given 1 || fail "the browser was given nothing"
+sleep 1.1
 click_at 110 50
-both_opened() { [ "$(wc -l <"$BROWSER_LOG")" -ge 2 ]; }
-wait_for 20 both_opened || fail "the browser was given: $(cat "$BROWSER_LOG")"
+wait_for 20 browser_given 2 || fail "the browser was given: $(cat "$BROWSER_LOG")"
 expected="http://127.0.0.1:18080/yeni/sekme?a=1
 https://example.org/haber?b=2"
 [ "$(cat "$BROWSER_LOG")" = "$expected" ] || fail "the browser was given: $(cat "$BROWSER_LOG")"

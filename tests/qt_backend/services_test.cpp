@@ -134,26 +134,24 @@ TEST(QtTray, IconsAreKeptByIdentityAndClicksBecomeMouseMessages) {
   record.uID = 1;
   const char tip[] = "SuvraTV Zezi\0junk";
   std::copy(std::begin(tip), std::end(tip), record.szTip.begin());
-  std::vector<int> messages;
+  std::vector<plat::TrayMessage> messages;
 
   const bool host = QSystemTrayIcon::isSystemTrayAvailable();
-  EXPECT_EQ(tray.add(record, [&](int m) { messages.push_back(m); }), host)
+  EXPECT_EQ(tray.add(record, [&](plat::TrayMessage m) { messages.push_back(m); }), host)
       << "an icon nobody shows is not reported as shown";
-  EXPECT_FALSE(tray.add(record, [&](int m) { messages.push_back(m + 1000); }));
+  EXPECT_FALSE(tray.add(record, [&](plat::TrayMessage) { messages.push_back(plat::TrayMessage::MouseMove); }));
   EXPECT_EQ(tray.available(), host) << "whether a notification area shows the icons";
 
   if (host && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
     // The icon's own window inside the notification area.
-    QWidget* icon = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible()) icon = w;
-      return icon != nullptr;
-    }));
+    QWidget* icon = waitForEmbeddedTrayIcon();
+    ASSERT_NE(icon, nullptr);
     const struct {
       const char* button;
-      std::vector<int> expected;
-    } clicks[] = {{"1", {513, 514}}, {"3", {516, 517}}, {"2", {519, 520}}};
+      std::vector<plat::TrayMessage> expected;
+    } clicks[] = {{"1", {plat::TrayMessage::LeftDown, plat::TrayMessage::LeftUp}},
+                  {"3", {plat::TrayMessage::RightDown, plat::TrayMessage::RightUp}},
+                  {"2", {plat::TrayMessage::MiddleDown, plat::TrayMessage::MiddleUp}}};
     for (const auto& c : clicks) {
       messages.clear();
       QTest::qWait(600);  // no double click

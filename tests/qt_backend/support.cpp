@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -13,7 +14,7 @@ namespace qtest_support {
 
 namespace {
 plat::Services withBoxes(plat::Services s, plat::MessageBoxes& boxes) {
-  return {s.views, s.timers, s.screen, s.http, s.sound, s.tray, boxes, s.browser, s.process};
+  return {s.views, s.timers, s.screen, s.http, s.sound, s.tray, boxes, s.browser, s.process, s.media, s.autostart};
 }
 }  // namespace
 
@@ -60,6 +61,18 @@ bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor
 void waitExposed(QWidget* window) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   QTest::qWait(50);  // let the window manager's configure events settle
+}
+
+QWidget* waitForEmbeddedTrayIcon(int ms) {
+  QWidget* icon = nullptr;
+  waitFor(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible()) icon = w;
+        return icon != nullptr;
+      },
+      ms);
+  return icon;
 }
 
 QString xprop(QWidget* window, const char* property) {

@@ -62,6 +62,9 @@ plat::ControlSpec control(std::string name, plat::ControlKind kind, int left, in
 // Runs the event loop until done() holds or ms have passed; returns done().
 bool waitFor(const std::function<bool()>& done, int ms = 3000);
 void waitExposed(QWidget* window);
+// The window of a tray icon embedded in the notification area, once it shows; null
+// after ms without one.
+QWidget* waitForEmbeddedTrayIcon(int ms = 3000);
 
 // What xprop reports for a window's property, so that checks go through the X server.
 QString xprop(QWidget* window, const char* property);

@@ -20,39 +20,47 @@
 #include <optional>
 #include <thread>
 
-#include "qt_context.h"
+#include "platform/service_site.h"
 #include "support.h"
+#include "support/web_address_cases.h"
+#include "web/address_kinds.h"
+#include "web/engine_switches.h"
+#include "web/hand_off_limit.h"
 #include "web/web_view.h"
 
 using namespace qtest_support;
 
 namespace {
 
-// Pages at fixed paths of a loopback server on a port of its own.
+// Pages at fixed paths of a loopback server on a port of its own; a page starting with
+// "->" is a redirect to the address after it.
 class PageServer {
  public:
-  explicit PageServer(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
+  explicit PageServer(std::map<std::string, std::string> pages, const std::string& host = "127.0.0.1")
+      : pages_(std::move(pages)), host_(host) {
     server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       auto it = pages_.find(req.path);
       if (it == pages_.end()) {
         res.status = 404;
-        return;
+      } else if (it->second.starts_with("->")) {
+        res.set_redirect(it->second.substr(2));
+      } else {
+        res.set_content(it->second, "text/html; charset=utf-8");
       }
-      res.set_content(it->second, "text/html; charset=utf-8");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.bind_to_any_port(host_);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~PageServer() {
     server_.stop();
     thread_.join();
   }
-  QUrl url(const std::string& path) const {
-    return QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(port_) + path));
-  }
+  std::string address(const std::string& path) const { return "http://" + host_ + ":" + std::to_string(port_) + path; }
+  QUrl url(const std::string& path) const { return QUrl(QString::fromStdString(address(path))); }
 
  private:
   const std::map<std::string, std::string> pages_;
+  const std::string host_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
@@ -90,17 +98,17 @@ class RecordingBrowser final : public plat::SystemBrowser {
 class WebFixture {
  public:
   WebFixture() {
-    ctx.setSystemBrowser(browser);
     window.setGeometry(100, 100, 420, 320);
-    view = plat::qt::web::makeView(ctx, &window);
+    view = plat::qt::web::makeView(engine, &window, false);
     view->setGeometry(10, 10, 400, 300);
     window.show();
     waitExposed(&window);
   }
 
+  // The program's own load of a page.
   void load(const QUrl& url) {
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->load(url);
+    view->navigate(url);
     ASSERT_TRUE(loaded.wait(20000)) << url.toString().toStdString();
     ASSERT_TRUE(loaded.front().front().toBool()) << url.toString().toStdString();
   }
@@ -113,9 +121,9 @@ class WebFixture {
   }
 
   RecordingBrowser browser;
-  plat::qt::Context ctx;
+  plat::qt::web::Engine engine{browser};
   QWidget window;
-  QWebEngineView* view = nullptr;
+  plat::qt::web::View* view = nullptr;
 };
 
 std::string page(const std::string& title, const std::string& body) {
@@ -173,14 +181,109 @@ TEST(WebPolicy, NewWindowsOpenInTheBrowserFromAClickForWebAddressesOnly) {
   // Before any click: a click lets the page open windows for a few seconds after it.
   f.evaluate("window.open('https://example.org/betikten')");
   waitForInput(f.view);
-  for (int top : {40, 80, 0, 120}) f.click(QPoint(60, top + 15));
-  // The clicks that open come last: once they have, the others have been dealt with.
+  for (int top : {40, 80, 0}) f.click(QPoint(60, top + 15));
+  // The clicks that open come last: once one has, the others have been dealt with.
+  ASSERT_TRUE(waitFor([&] { return f.browser.opened.size() >= 1; }, 10000));
+  // The next hand-off waits out the second since the last.
+  QTest::qWait(1100);
+  f.click(QPoint(60, 120 + 15));
   ASSERT_TRUE(waitFor([&] { return f.browser.opened.size() >= 2; }, 10000));
   const std::vector<std::string> expected{"https://example.org/haber?a=1",
                                           server.url("/yeni").toString().toStdString()};
   EXPECT_EQ(f.browser.opened, expected);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_TRUE(w == &f.window || !w->isVisible()) << "a window appeared: " << w->metaObject()->className();
+  }
+}
+
+TEST(WebPolicy, APageLeavesTheServicesSiteOnlyThroughTheBrowser) {
+  // 127.0.0.2 stands for a site of someone else's.
+  PageServer foreign({{"/dis", page("dış", "")}}, "127.0.0.2");
+  const std::string away = foreign.address("/dis");
+  PageServer service({
+      {"/next", page("next", "")},
+      {"/git", "->" + away},
+      {"/tv",
+       page("tv", block("a", 0, 0, "href='" + away + "?bag=1'", "dış") + block("a", 0, 40, "href='/next'", "iç") +
+                      "<form id=form action='" + away + "'><input name=q value=1></form>")},
+      {"/refresh",
+       "<!DOCTYPE html><title>refresh</title><meta http-equiv=refresh content='0;url=" + away + "?yenile=1'>"},
+      {"/early", "<!DOCTYPE html><title>early</title><script>location.href = '" + away + "?erken=1'</script>"},
+  });
+  const auto script = [](const QString& code) { return [code](WebFixture& f) { f.evaluate(code); }; };
+  const auto click = [](QPoint at) {
+    return [at](WebFixture& f) {
+      waitForInput(f.view);
+      f.click(at);
+    };
+  };
+  const struct {
+    const char* name;
+    std::string start;  // the program's own load
+    std::function<void(WebFixture&)> act;
+    std::string handedOff;  // what reaches the user's browser, if anything
+    QString shows;          // the title of the view's page afterwards
+  } cases[] = {
+      {"a link", "/tv", click(QPoint(60, 15)), away + "?bag=1", "tv"},
+      {"a script", "/tv", script(QString::fromStdString("location.href = '" + away + "?betik=1'")), away + "?betik=1",
+       "tv"},
+      {"a form", "/tv", script("document.getElementById('form').submit()"), away + "?q=1", "tv"},
+      {"a refresh", "/refresh", nullptr, away + "?yenile=1", "refresh"},
+      {"a script while the page loads", "/early", nullptr, away + "?erken=1", "early"},
+      {"a link on the site", "/tv", click(QPoint(60, 55)), "", "next"},
+      {"a redirect answered by the site", "/tv", script("location.href = '/git'"), "", "dış"},
+      {"a redirect of the program's own load", "/git", nullptr, "", "dış"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebFixture f;
+    f.engine.setServiceSite(plat::ServiceSite(service.address("")));
+    // A load whose page leaves while loading may end as cut short.
+    QSignalSpy loaded(f.view, &QWebEngineView::loadFinished);
+    f.view->navigate(service.url(c.start));
+    ASSERT_TRUE(loaded.wait(20000));
+    if (c.act) c.act(f);
+    if (c.handedOff.empty()) {
+      EXPECT_TRUE(waitFor([&] { return f.view->title() == c.shows; }, 10000)) << f.view->title().toStdString();
+      EXPECT_TRUE(f.browser.opened.empty());
+    } else {
+      ASSERT_TRUE(waitFor([&] { return !f.browser.opened.empty(); }, 10000));
+      EXPECT_EQ(f.browser.opened, std::vector<std::string>{c.handedOff});
+      EXPECT_EQ(f.view->url(), service.url(c.start));
+      EXPECT_EQ(f.view->title(), c.shows);
+    }
+  }
+}
+
+TEST(WebPolicy, TheViewsTakeTheProgramsAddressRuleForTheirUrls) {
+  for (const auto& c : testing_support::kWebAddressCases) {
+    const QUrl url(QString::fromUtf8(c.url.data(), static_cast<qsizetype>(c.url.size())));
+    EXPECT_EQ(plat::qt::web::isWebAddress(url), c.web) << c.url;
+  }
+}
+
+TEST(WebHandOffSchedule, AtMostOneHandOffASecondFromAView) {
+  using Clock = plat::qt::web::HandOffLimit::Clock;
+  const auto at = [](int ms) { return Clock::time_point() + std::chrono::hours(1) + std::chrono::milliseconds(ms); };
+  const struct {
+    const char* name;
+    std::vector<int> requests;  // ms
+    std::vector<int> handedOff;
+  } cases[] = {
+      {"a second apart, each goes", {0, 1000, 2000}, {0, 1000, 2000}},
+      {"one sooner is dropped and does not count", {0, 999, 1000, 1500, 2100, 2101}, {0, 1000, 2100}},
+      {"a key held for 3 s, 30 repeats a second", {}, {0, 1023, 2046}},
+  };
+  for (auto c : cases) {
+    if (c.requests.empty()) {
+      for (int t = 0; t < 3000; t += 33) c.requests.push_back(t);
+    }
+    plat::qt::web::HandOffLimit limit;
+    std::vector<int> handedOff;
+    for (int t : c.requests) {
+      if (limit.allow(at(t))) handedOff.push_back(t);
+    }
+    EXPECT_EQ(handedOff, c.handedOff) << c.name;
   }
 }
 
@@ -270,6 +373,44 @@ TEST(WebPolicy, JavaScriptDialogsStillAskTheUser) {
   EXPECT_EQ(shown.join(" | ").toStdString(), "Uyarı | Emin misiniz? | Adınız?");
 }
 
+// The engine has no picture-in-picture window: the pages see no picture-in-picture at
+// all, so that players show no button for it.
+TEST(WebPolicy, PictureInPictureIsNotOffered) {
+  PageServer server({{"/tv", page("tv", "<video id=tv></video>")}});
+  WebFixture f;
+  f.load(server.url("/tv"));
+  EXPECT_EQ(f.evaluate("typeof document.pictureInPictureEnabled").toString(), "undefined");
+  EXPECT_FALSE(f.evaluate("'requestPictureInPicture' in document.getElementById('tv')").toBool());
+  EXPECT_FALSE(f.evaluate("'disablePictureInPicture' in document.getElementById('tv')").toBool());
+  // The switch stays with this program: programs it starts get the user's own.
+  EXPECT_FALSE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("PictureInPicture"));
+}
+
+TEST(WebPolicy, TheEngineSwitchesJoinTheUsersOwn) {
+  const struct {
+    const char* users;
+    const char* engine;
+  } cases[] = {
+      {"", "--disable-blink-features=PictureInPictureAPI --disable-features=HardwareMediaKeyHandling"},
+      {"  --no-sandbox   --disable-gpu ",
+       "--no-sandbox --disable-gpu --disable-blink-features=PictureInPictureAPI "
+       "--disable-features=HardwareMediaKeyHandling"},
+      // Only the last of a repeated switch counts: the user's list gets ours.
+      {"--disable-blink-features=A,B --x",
+       "--disable-blink-features=A,B,PictureInPictureAPI --x --disable-features=HardwareMediaKeyHandling"},
+      {"--disable-blink-features=A --disable-blink-features=",
+       "--disable-blink-features=A --disable-blink-features=PictureInPictureAPI "
+       "--disable-features=HardwareMediaKeyHandling"},
+      {"--disable-blink-features=PictureInPictureAPI,A --disable-features=HardwareMediaKeyHandling",
+       "--disable-blink-features=PictureInPictureAPI,A --disable-features=HardwareMediaKeyHandling"},
+      {"--disable-features=A --enable-features=B --disable-features=C,D",
+       "--disable-features=A --enable-features=B --disable-features=C,D,HardwareMediaKeyHandling "
+       "--disable-blink-features=PictureInPictureAPI"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::qt::web::EngineSwitches::withProgramSwitches(c.users).toStdString(), c.engine) << c.users;
+}
+
 TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
   const std::string body =
       "<div id=player style='width:100%;height:100vh;background:#00c000'></div><script>"
@@ -325,6 +466,9 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
     EXPECT_TRUE(waitFor([&] { return !full->isVisible(); }, 10000));
     // The page knows it is back, and may go full screen again.
     EXPECT_TRUE(waitFor([&] { return !evaluate(view, "!!document.fullscreenElement").toBool(); }));
+    // The keyboard is back with it: its window is active and the page has the focus.
+    EXPECT_TRUE(waitFor([&] { return form.window()->isActiveWindow(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return evaluate(view, "document.hasFocus()").toBool(); }, 10000));
   }
   EXPECT_EQ(form.control("Tv").left(), px(20));
   EXPECT_EQ(form.control("Tv").width(), px(300));

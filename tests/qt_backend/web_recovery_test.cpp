@@ -271,3 +271,26 @@ TEST(WebRecovery, AViewWhosePageProcessIsKilledLoadsItsPageAgain) {
     EXPECT_TRUE(waitFor([&] { return shows(view, "canlı"); }, 10000)) << "death " << death;
   }
 }
+
+TEST(WebRecovery, TheNextTryIsTheProgramsPageWhereverThePageWentMeanwhile) {
+  FlakyServer server;
+  server.setDown(false);
+  Harness h;
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
+  plat::ControlSpec tv = control("Tv", plat::ControlKind::Browser, 0, 0, 400, 300);
+  tv.retryUnreachable = true;
+  spec.controls.push_back(tv);
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  QWebEngineView* view = browser(form, "Tv");
+  form.control("Tv").navigate(server.url("/program/tv.php"));
+  ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
+
+  const std::string gone = refusedUrl();
+  view->page()->runJavaScript(QString::fromStdString("location.href = '" + gone + "'"));
+  ASSERT_TRUE(waitFor([&] { return shows(view, "saniye sonra yeniden denenecek"); }, 20000));
+  ASSERT_TRUE(waitFor([&] { return server.requests("/program/tv.php") == 2; }, 20000));
+  EXPECT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 10000));
+  EXPECT_EQ(view->url(), QUrl(QString::fromStdString(server.url("/program/tv.php"))));
+}

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
+class Control;
 class FormViews;
 
 // A running timer; destroying the token stops it.
@@ -66,13 +68,43 @@ struct TrayIconRecord {
   std::array<unsigned char, 88> bytes() const;
 };
 
+// The mouse messages of a notification-area icon, numbered as the window messages of the
+// mouse that happened over it.
+enum class TrayMessage : std::int32_t {
+  MouseMove = 512,
+  LeftDown = 513,
+  LeftUp = 514,
+  LeftDoubleClick = 515,
+  RightDown = 516,
+  RightUp = 517,
+  RightDoubleClick = 518,
+  MiddleDown = 519,
+  MiddleUp = 520,
+  MiddleDoubleClick = 521,
+};
+
+constexpr std::int32_t messageNumber(TrayMessage message) { return static_cast<std::int32_t>(message); }
+
+// One entry of a notification-area icon's menu.
+struct TrayMenuItem {
+  std::string textUtf8;
+  // A check item shows a mark when checked is set.
+  bool checkable = false;
+  bool checked = false;
+  // Runs when the user chooses the entry.
+  std::function<void()> onChosen;
+};
+
 class Tray {
  public:
   virtual ~Tray() = default;
-  // Icon mouse messages (513 left down … 515 left double-click …) reach onMessage.
-  // Adding an icon that exists already changes nothing.
-  virtual bool add(const TrayIconRecord& record, std::function<void(int message)> onMessage) = 0;
+  // The icon's mouse messages reach onMessage. Adding an icon that exists already
+  // changes nothing.
+  virtual bool add(const TrayIconRecord& record, std::function<void(TrayMessage message)> onMessage) = 0;
   virtual bool remove(const TrayIconRecord& record) = 0;
+  // Gives the icon a menu, shown on a right click or when the panel asks for the icon's
+  // menu, in place of the one it had. An icon added later gets the menu set for it.
+  virtual void setMenu(const TrayIconRecord& record, std::vector<TrayMenuItem> items) = 0;
   // Whether the desktop has a notification area that shows the icons now. Without one
   // an icon is kept but nobody sees it, nor can click it.
   virtual bool available() = 0;
@@ -102,6 +134,34 @@ class Process {
   virtual void end(int exitCode) = 0;
 };
 
+// The program's player of a web page's media on the desktop (its media controls, media
+// keys and lock screen), and the page's sound.
+class MediaControls {
+ public:
+  virtual ~MediaControls() = default;
+  // Offers the media of the page in a browser control to the desktop as the program's
+  // one player: named identityUtf8, tied to the program's desktop entry (its file name
+  // without ".desktop"), titled by the page. Play, pause, stop and volume from the
+  // desktop act on the page's media, and the page's own changes show on the desktop.
+  virtual void publish(Control& browser, const std::string& identityUtf8, const std::string& desktopEntry) = 0;
+  // Mutes or unmutes all sound of the published page.
+  virtual void setMuted(bool muted) = 0;
+  virtual bool muted() = 0;
+};
+
+// The desktop's start of the program when the user logs in: a desktop entry of the
+// program's in the user's autostart directory, whose presence is the choice.
+class Autostart {
+ public:
+  virtual ~Autostart() = default;
+  // Whether the entry fileName ("name.desktop") is there.
+  virtual bool enabled(const std::string& fileName) = 0;
+  // Writes the entry with the given text, or removes it. Throws std::runtime_error,
+  // saying why, when that cannot be done.
+  virtual void enable(const std::string& fileName, const std::string& entryText) = 0;
+  virtual void disable(const std::string& fileName) = 0;
+};
+
 // Everything the behaviour code may ask of the platform.
 struct Services {
   FormViews& views;
@@ -113,6 +173,8 @@ struct Services {
   MessageBoxes& messageBoxes;
   SystemBrowser& browser;
   Process& process;
+  MediaControls& media;
+  Autostart& autostart;
 };
 
 }  // namespace plat

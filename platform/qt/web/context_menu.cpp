@@ -5,8 +5,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
-#include "web_address.h"
-#include "web_page.h"
+#include "address_kinds.h"
+#include "browser_hand_off.h"
 
 namespace plat::qt::web {
 
@@ -20,12 +20,11 @@ void addPageAction(QMenu& menu, QWebEngineView& view, const QString& text, QWebE
 
 }  // namespace
 
-QMenu* makeContextMenu(QWebEngineView& view, const QWebEngineContextMenuRequest& request, SystemBrowser& browser) {
+QMenu* makeContextMenu(QWebEngineView& view, const QWebEngineContextMenuRequest& request, BrowserHandOff& handOff) {
   auto* menu = new QMenu(&view);
   const QUrl link = request.linkUrl();
   if (isWebAddress(link)) {
-    menu->addAction(QStringLiteral("Bağlantıyı tarayıcıda aç"), &view,
-                    [&browser, link] { openInBrowser(browser, link); });
+    menu->addAction(QStringLiteral("Bağlantıyı tarayıcıda aç"), &view, [&handOff, link] { handOff.open(link); });
     menu->addSeparator();
   }
   QWebEngineHistory* history = view.history();

@@ -8,6 +8,8 @@
 #include <QWebEngineView>
 #include <functional>
 
+#include "x11_window.h"
+
 namespace plat::qt::web {
 
 namespace {
@@ -114,6 +116,13 @@ void FullScreen::leave() {
   window->hide();
   // Later: this may run inside one of the window's own event handlers.
   window->deleteLater();
+  // The keyboard comes back with the page: window managers leave the focus on a window
+  // of their own when the full-screen window goes, so the form's window is activated.
+  QWidget* form = view_.window();
+  if (form != window && form->isVisible() && view_.isVisible()) {
+    view_.setFocus(Qt::OtherFocusReason);
+    x11::activate(form);
+  }
 }
 
 }  // namespace plat::qt::web

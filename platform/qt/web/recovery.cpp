@@ -71,11 +71,11 @@ void PageRecovery::loadPage() {
 void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
   if (isNotice(info.url())) return;
   switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus: page_ = info.url(); break;
+    case QWebEngineLoadingInfo::LoadStartedStatus: break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       // Some engine versions report an HTTP error page with a body as loaded.
       if (cannotBeReached(info)) {
-        cannotReach(info.url());
+        cannotReach();
         break;
       }
       failures_ = 0;
@@ -84,7 +84,7 @@ void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
       break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (cannotBeReached(info)) {
-        cannotReach(info.url());
+        cannotReach();
       } else if (notice_ && info.errorCode() != kAborted) {
         // Reached, but refused: no point in trying again.
         showNotice(std::nullopt);
@@ -94,10 +94,10 @@ void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
   }
 }
 
-void PageRecovery::cannotReach(const QUrl& url) {
-  page_ = url;
+void PageRecovery::cannotReach() {
   ++failures_;
-  if (!retry_) {
+  // Whatever the page had navigated to, the next try is the program's page.
+  if (!retry_ || page_.isEmpty()) {
     showNotice(std::nullopt);
     return;
   }

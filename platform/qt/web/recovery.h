@@ -20,6 +20,8 @@ namespace plat::qt::web {
 // - A page that cannot be reached (no connection, name not found, time-out, HTTP 5xx)
 //   is replaced by the client's own notice; with `retry`, the view tries it again with
 //   a growing wait until it loads. A page that loaded is left alone.
+// Each try, and each reload after a death, is of the page the program asked for, not of
+// wherever the page had gone since.
 // Made a child of the view: it ends with it.
 class PageRecovery final : public QObject {
  public:
@@ -30,7 +32,7 @@ class PageRecovery final : public QObject {
 
  private:
   void loadingChanged(const QWebEngineLoadingInfo& info);
-  void cannotReach(const QUrl& url);
+  void cannotReach();
   void processEnded();
   void showNotice(std::optional<int> retrySeconds);
   void loadPage();
@@ -39,7 +41,7 @@ class PageRecovery final : public QObject {
 
   QWebEngineView* view_;
   bool retry_;
-  QUrl page_;            // the page last loaded or being loaded (never the notice)
+  QUrl page_;            // the page the program asked for (never the notice)
   bool notice_ = false;  // the notice is shown in place of page_
   int failures_ = 0;     // loads of page_ in a row that could not reach it
   CrashBackoff crashes_;

@@ -2,45 +2,36 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QWebEngineView>
 
 #include "context_menu.h"
 #include "full_screen.h"
-#include "qt_context.h"
+#include "recovery.h"
 #include "web_page.h"
 
 namespace plat::qt::web {
 
-namespace {
+View::View(Engine& engine, QWidget* parent, bool retryUnreachable) : QWebEngineView(parent) {
+  page_ = new WebPage(engine.profile(), engine.browser(), engine.serviceSite(), this);
+  setPage(page_);
+  recovery_ = new PageRecovery(this, retryUnreachable);
+  new FullScreen(*this);
+  engine.track(this);
+}
 
-// A view whose right-click menu is the program's own.
-class WebView final : public QWebEngineView {
- public:
-  WebView(SystemBrowser& browser, QWidget* parent) : QWebEngineView(parent), browser_(browser) {}
+void View::navigate(const QUrl& url) { recovery_->load(url); }
 
- protected:
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
-    if (!request) return;
-    QMenu* menu = makeContextMenu(*this, *request, browser_);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-  }
+void View::contextMenuEvent(QContextMenuEvent* event) {
+  const QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+  if (!request) return;
+  QMenu* menu = makeContextMenu(*this, *request, page_->handOff());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
 
- private:
-  SystemBrowser& browser_;
-};
-
-}  // namespace
-
-QWebEngineView* makeView(Context& ctx, QWidget* parent) {
+View* makeView(Engine& engine, QWidget* parent, bool retryUnreachable) {
   // The profile first: making it sets up how views draw.
-  QWebEngineProfile* profile = ctx.webProfile();
-  auto* view = new WebView(ctx.systemBrowser(), parent);
-  view->setPage(new WebPage(profile, ctx.systemBrowser(), view));
-  new FullScreen(*view);
-  ctx.trackBrowser(view);
-  return view;
+  engine.profile();
+  return new View(engine, parent, retryUnreachable);
 }
 
 }  // namespace plat::qt::web

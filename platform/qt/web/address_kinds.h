@@ -4,8 +4,7 @@ class QUrl;
 
 namespace plat::qt::web {
 
-// A web address (http: or https: with a host; the program's one rule, see
-// platform/web_address.h): the only kind a page may hand to the
+// plat::isWebAddress for a QUrl: the only kind of address a page may hand to the
 // user's browser, and the only kind a page may navigate a view to by itself.
 bool isWebAddress(const QUrl& url);
 

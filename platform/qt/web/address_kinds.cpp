@@ -1,4 +1,4 @@
-#include "web_address.h"
+#include "address_kinds.h"
 
 #include <QUrl>
 
@@ -6,10 +6,7 @@
 
 namespace plat::qt::web {
 
-bool isWebAddress(const QUrl& url) {
-  // QUrl writes the scheme in lower case, as the program's own rule expects it.
-  return url.isValid() && !url.host().isEmpty() && plat::isWebAddress(url.toString(QUrl::FullyEncoded).toStdString());
-}
+bool isWebAddress(const QUrl& url) { return plat::isWebAddress(url.toString(QUrl::FullyEncoded).toStdString()); }
 
 bool isInternalAddress(const QUrl& url) {
   const QString scheme = url.scheme();
