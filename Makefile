@@ -12,7 +12,7 @@ WATCH_MINUTES ?= 30
 SOAK_MINUTES ?= 120
 JOBS ?= 2
 
-.PHONY: setup configure build configure-asan run test fuzz bench configure-bench bench-watch soak package clean
+.PHONY: setup configure build configure-asan run test fuzz bench configure-bench bench-card bench-watch soak package clean
 
 setup:
 	@scripts/setup.sh
@@ -54,6 +54,11 @@ bench: configure-bench
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \
 		bare_view playback_race settings_open idle_watch
 	@bench/run.sh $(BENCH_BUILD)
+
+# The playback rows on this machine's own display and graphics card (bench/card.sh).
+bench-card: configure-bench
+	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo bare_view playback_race
+	@bench/card.sh $(BENCH_BUILD)
 
 bench-watch: configure-bench
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo watch_soak

@@ -32,8 +32,20 @@ setInterval(function () {
   var q = video.getVideoPlaybackQuality();
   fetch("/bench/quality?decoded=" + q.totalVideoFrames + "&dropped=" + q.droppedVideoFrames +
         "&w=" + innerWidth + "&h=" + innerHeight + "&vw=" + video.videoWidth + "&vh=" + video.videoHeight +
-        "&muted=" + (video.muted ? 1 : 0), { cache: "no-store" });
+        "&muted=" + (video.muted ? 1 : 0) + "&t=" + video.currentTime.toFixed(2), { cache: "no-store" });
 }, 1000);
+</script>
+)";
+
+// Added to the live TV page for the full-screen benchmarks. The click is taken before
+// the player's controls see it, so that it does not also pause the video.
+constexpr const char* kFullScreenOnClick = R"(<script>
+addEventListener("click", function (event) {
+  event.preventDefault();
+  event.stopPropagation();
+  var video = document.querySelector("video");
+  if (video && !document.fullscreenElement) video.requestFullscreen().then(function () { video.play(); });
+}, true);
 </script>
 )";
 
@@ -107,6 +119,10 @@ BenchService::BenchService(Options options)
     if (options_.reportQuality && req.path == "/program/tv.php") {
       const auto end = reply.body.rfind("</body>");
       if (end != std::string::npos) reply.body.insert(end, kQualityReport);
+    }
+    if (options_.fullScreenOnClick && req.path == "/program/tv.php") {
+      const auto end = reply.body.rfind("</body>");
+      if (end != std::string::npos) reply.body.insert(end, kFullScreenOnClick);
     }
     res.status = reply.status;
     res.set_content(std::move(reply.body), reply.contentType.c_str());

@@ -42,8 +42,11 @@ class BenchService {
     std::string webDir;
     // The live TV page also reports, once a second, to "/bench/quality": frames decoded
     // and dropped so far (getVideoPlaybackQuality()), the page's size (innerWidth,
-    // innerHeight) and the picture's.
+    // innerHeight), the picture's, and the video's time.
     bool reportQuality = false;
+    // A click anywhere in the live TV page puts its video in full screen
+    // (requestFullscreen()), as a viewer's click on a player's own button would.
+    bool fullScreenOnClick = false;
     // What /tvupdate/tvupdate.txt returns; the demo service's own text when unset.
     std::optional<std::string> newsText;
     // The same made afresh for each fetch, counted from 0; wins over newsText.

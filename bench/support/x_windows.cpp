@@ -36,6 +36,7 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_at
 struct XWindows::Impl {
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
+  int width = 0, height = 0;
   xcb_atom_t clientList = 0, wmPid = 0;
 
   std::optional<std::uint32_t> mappedWindowOf(const std::vector<pid_t>& pids);
@@ -48,6 +49,8 @@ XWindows::XWindows() : impl_(std::make_unique<Impl>()) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl_->c));
   for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
   impl_->root = it.data->root;
+  impl_->width = it.data->width_in_pixels;
+  impl_->height = it.data->height_in_pixels;
   impl_->clientList = atom(impl_->c, "_NET_CLIENT_LIST");
   impl_->wmPid = atom(impl_->c, "_NET_WM_PID");
 }
@@ -81,5 +84,21 @@ bool XWindows::resizeWindowOf(const std::vector<pid_t>& pids, int dw, int dh) {
   xcb_flush(c);
   return true;
 }
+
+std::optional<XWindows::Place> XWindows::placeOf(const std::vector<pid_t>& pids) {
+  const auto w = impl_->mappedWindowOf(pids);
+  if (!w) return std::nullopt;
+  xcb_connection_t* c = impl_->c;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, *w), nullptr);
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, *w, impl_->root, 0, 0), nullptr);
+  std::optional<Place> place;
+  if (g && t) place = Place{*w, t->dst_x, t->dst_y, g->width, g->height};
+  std::free(g);
+  std::free(t);
+  return place;
+}
+
+XWindows::Place XWindows::screen() const { return Place{0, 0, 0, impl_->width, impl_->height}; }
 
 }  // namespace bench
