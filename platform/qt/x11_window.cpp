@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -90,9 +91,45 @@ void setSkipTaskbar(QWidget* window, bool skip) {
 
 }  // namespace
 
+bool keptAbove(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  return c && window->isVisible() &&
+         hasAtom(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"),
+                 atom(c, "_NET_WM_STATE_ABOVE"));
+}
+
+void keepAbove(QWidget* window, bool above) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c || !window->isVisible()) return;
+  askWindowManager(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"),
+                   {above ? 1u : 0u, atom(c, "_NET_WM_STATE_ABOVE"), 0, 1});
+  xcb_flush(c);
+}
+
 void addSkipTaskbar(QWidget* window) { setSkipTaskbar(window, true); }
 
 void removeSkipTaskbar(QWidget* window) { setSkipTaskbar(window, false); }
+
+void leadOwnGroup(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return;
+  const auto w = static_cast<xcb_window_t>(window->winId());
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
+      std::free);
+  std::uint32_t hints[9] = {};
+  if (reply && reply->format == 32) {
+    const int n = std::min(9, xcb_get_property_value_length(reply.get()) / 4);
+    std::copy_n(static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())), n, hints);
+  }
+  constexpr std::uint32_t kWindowGroupHint = 1u << 6;
+  hints[0] |= kWindowGroupHint;
+  hints[8] = w;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  const xcb_atom_t leader = atom(c, "WM_CLIENT_LEADER");
+  if (leader != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, leader, XCB_ATOM_WINDOW, 32, 1, &w);
+  xcb_flush(c);
+}
 
 namespace {
 std::uint32_t notedUserTime = 0;

@@ -19,6 +19,20 @@ void addSkipTaskbar(QWidget* window);
 // Gives a mapped window its entry in taskbars back.
 void removeSkipTaskbar(QWidget* window);
 
+// Before a window is first shown: it leads a window group of its own instead of the
+// program's. Window managers of the GNOME and Xfce kind keep a program's utility
+// windows (Qt 6.4's tool windows, which the program's forms are) above every other
+// window of its group, in the highest layer of any of them: a full-screen window of the
+// program's own group was covered by the main window.
+void leadOwnGroup(QWidget* window);
+
+// Whether the window manager keeps a mapped window above others (_NET_WM_STATE_ABOVE),
+// and asking it to, or not to, without changing what Qt knows of the window. A window
+// kept above stays above a full-screen window that is not above on Xfce's window
+// manager (xfwm4 4.18).
+bool keptAbove(QWidget* window);
+void keepAbove(QWidget* window, bool above);
+
 // Where the X server has the top-left corner of the window's client area now, in
 // device-independent pixels like Qt's own window geometry; nothing when that cannot be
 // asked.
