@@ -3,11 +3,15 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPlatformSurfaceEvent>
 #include <QPointF>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -25,6 +29,14 @@ xcb_connection_t* connectionFor(QWidget* window) {
   if (!window || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
+}
+
+// The X window the widget has now. QWidget::winId() keeps the first one: Qt 6.4 makes
+// a top-level's native window anew when a web view in it is first shown, and only the
+// window handle knows the new one.
+xcb_window_t nativeWindow(QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -70,21 +82,69 @@ void askWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std:
 
 namespace {
 
+// Whether a widget is to stay out of taskbars (and pagers), kept as a property of the
+// widget.
+const char* const kOutOfTaskbars = "outOfTaskbars";
+
+// Sets the states on a window not mapped yet, for the window manager's first look at it.
+// Qt merges its own states into this property when it maps the window.
+void presetSkipTaskbar(xcb_connection_t* c, xcb_window_t w) {
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  if (state == XCB_ATOM_NONE) return;
+  for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    const xcb_atom_t skip = atom(c, name);
+    if (skip != XCB_ATOM_NONE && !hasAtom(c, w, state, skip))
+      xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+  }
+}
+
+// Gives a native window that Qt makes anew for a widget's window handle the state,
+// before it is mapped, while the widget is to stay out of taskbars.
+class SkipTaskbarKeeper final : public QObject {
+ public:
+  SkipTaskbarKeeper(QWidget* window, QWindow* handle) : QObject(window), window_(window) {
+    handle->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::PlatformSurface ||
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated ||
+        !window_->property(kOutOfTaskbars).toBool())
+      return false;
+    xcb_connection_t* c = connectionFor(window_);
+    if (c) {
+      presetSkipTaskbar(c, static_cast<xcb_window_t>(static_cast<QWindow*>(watched)->winId()));
+      xcb_flush(c);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 void setSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
-  const auto w = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
-
+  window->setProperty(kOutOfTaskbars, skip);
+  QWindow* handle = window->windowHandle();
+  if (handle && !window->findChild<SkipTaskbarKeeper*>(QString(), Qt::FindDirectChildrenOnly)) {
+    new SkipTaskbarKeeper(window, handle);
+  }
+  const xcb_window_t w = nativeWindow(window);
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it. The words: add or
-    // remove, the state, no second state, from an application.
-    askWindowManager(c, w, state, {skip ? 1u : 0u, skipTaskbar, 0, 1});
-  } else if (skip && !hasAtom(c, w, state, skipTaskbar)) {
-    // Qt merges its own states into this property when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
+    // remove, the states (out of pagers stays when the taskbar entry comes back), from
+    // an application.
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (skip) {
+      askWindowManager(c, w, atom(c, "_NET_WM_STATE"), {1, skipTaskbar, atom(c, "_NET_WM_STATE_SKIP_PAGER"), 1});
+    } else {
+      askWindowManager(c, w, atom(c, "_NET_WM_STATE"), {0, skipTaskbar, 0, 1});
+    }
+  } else if (skip) {
+    presetSkipTaskbar(c, w);
   }
   xcb_flush(c);
 }
@@ -94,14 +154,13 @@ void setSkipTaskbar(QWidget* window, bool skip) {
 bool keptAbove(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   return c && window->isVisible() &&
-         hasAtom(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"),
-                 atom(c, "_NET_WM_STATE_ABOVE"));
+         hasAtom(c, nativeWindow(window), atom(c, "_NET_WM_STATE"), atom(c, "_NET_WM_STATE_ABOVE"));
 }
 
 void keepAbove(QWidget* window, bool above) {
   xcb_connection_t* c = connectionFor(window);
   if (!c || !window->isVisible()) return;
-  askWindowManager(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_WM_STATE"),
+  askWindowManager(c, nativeWindow(window), atom(c, "_NET_WM_STATE"),
                    {above ? 1u : 0u, atom(c, "_NET_WM_STATE_ABOVE"), 0, 1});
   xcb_flush(c);
 }
@@ -113,7 +172,7 @@ void removeSkipTaskbar(QWidget* window) { setSkipTaskbar(window, false); }
 void leadOwnGroup(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
-  const auto w = static_cast<xcb_window_t>(window->winId());
+  const auto w = nativeWindow(window);
   Reply<xcb_get_property_reply_t> reply(
       xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
       std::free);
@@ -170,14 +229,14 @@ void activate(QWidget* window) {
   const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
   if (active == XCB_ATOM_NONE) return;
   // From an application, at the time of the user's last action.
-  askWindowManager(c, static_cast<xcb_window_t>(window->winId()), active, {1, notedUserTime});
+  askWindowManager(c, nativeWindow(window), active, {1, notedUserTime});
   xcb_flush(c);
 }
 
 std::optional<QPoint> clientPosition(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return std::nullopt;
-  const auto w = static_cast<xcb_window_t>(window->winId());
+  const auto w = nativeWindow(window);
   Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), std::free);
   if (!geometry) return std::nullopt;
   Reply<xcb_translate_coordinates_reply_t> at(

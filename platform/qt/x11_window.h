@@ -11,12 +11,16 @@ class QWidget;
 // another windowing system or before the widget has a native window.
 namespace plat::qt::x11 {
 
-// Keeps the window out of taskbars (_NET_WM_STATE_SKIP_TASKBAR): on a withdrawn window
-// by setting the state for the window manager to find when the window is mapped, on a
-// mapped one by asking the window manager. Window managers drop the state when a
-// window is withdrawn, so call it again at each show.
+// Keeps the window out of taskbars and pagers (_NET_WM_STATE_SKIP_TASKBAR and
+// _NET_WM_STATE_SKIP_PAGER): on a withdrawn window by setting the states for the window
+// manager to find when the window is mapped, on a mapped one by asking the window
+// manager. Window managers drop the states when a window is withdrawn, so call it again
+// at each show. Every native window Qt makes for the widget from then on gets the states
+// before it is mapped: Qt 6.4 makes a top-level's native window anew when a web view in
+// it is first shown.
 void addSkipTaskbar(QWidget* window);
-// Gives a mapped window its entry in taskbars back.
+// Gives a mapped window its entry in taskbars back (it stays out of pagers), and new
+// native windows of it no longer get the states.
 void removeSkipTaskbar(QWidget* window);
 
 // Before a window is first shown: it leads a window group of its own instead of the

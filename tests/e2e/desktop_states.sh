@@ -11,6 +11,8 @@ wm=${WITH_X_WM:-openbox}
 panel=${WITH_X_PANEL:-trayer}
 
 states_of() { xprop -id "$1" _NET_WM_STATE; }
+# A state the window manager knows (i3 knows no taskbars nor pagers, fluxbox no pagers).
+supported() { xprop -root _NET_SUPPORTED | grep -q "_NET_WM_STATE_$1\b"; }
 has_state() { states_of "$1" | grep -q "_NET_WM_STATE_$2\\b"; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 in_view() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
@@ -30,7 +32,7 @@ samples=0
 while ! window_hidden "Form1" && [ $samples -lt 30 ]; do
   states=$(states_of "$popup") || break
   for state in SKIP_TASKBAR SKIP_PAGER; do
-    [[ "$states" == *"_NET_WM_STATE_$state"* ]] || fail "on $wm the notifier lacks $state: $states"
+    ! supported $state || [[ "$states" == *"_NET_WM_STATE_$state"* ]] || fail "on $wm the notifier lacks $state: $states"
   done
   [[ "$states" != *_NET_WM_STATE_DEMANDS_ATTENTION* ]] || fail "on $wm the notifier demands attention"
   [ "$(xprop -id "$popup" WM_NAME)" = 'WM_NAME(STRING) = "Form1"' ] || fail "the notifier's caption is not Form1"
@@ -78,7 +80,7 @@ if [ "$panel" != none ]; then
       wait_for 10 window_hidden "SuvraTV Zezi" || fail "pinned $pinned, round $round: To tray did not hide the window"
       from_tray
       id=$(window_named "SuvraTV Zezi" 10) || fail "pinned $pinned, round $round: the window did not come back"
-      wait_for 5 has_state "$id" SKIP_TASKBAR ||
+      ! supported SKIP_TASKBAR || wait_for 5 has_state "$id" SKIP_TASKBAR ||
         fail "on $wm, pinned $pinned, round $round: the window came back with a taskbar entry: $(states_of "$id")"
       if [ $pinned = yes ]; then
         wait_for 5 has_state "$id" ABOVE || fail "on $wm, round $round: the pinned window came back not above others"
