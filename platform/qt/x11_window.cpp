@@ -151,6 +151,14 @@ void setSkipTaskbar(QWidget* window, bool skip) {
 
 }  // namespace
 
+void claimNoAttention(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c || !window->isVisible()) return;
+  askWindowManager(c, nativeWindow(window), atom(c, "_NET_WM_STATE"),
+                   {0, atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0, 1});
+  xcb_flush(c);
+}
+
 bool keptAbove(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   return c && window->isVisible() &&

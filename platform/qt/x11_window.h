@@ -23,6 +23,11 @@ void addSkipTaskbar(QWidget* window);
 // native windows of it no longer get the states.
 void removeSkipTaskbar(QWidget* window);
 
+// Right after a window that never takes the focus is shown: it does not demand the
+// user's attention. KWin 5.27 marks such a window so when it maps it without the focus,
+// since Qt 6.4 offers the focus protocol (WM_TAKE_FOCUS) on every window.
+void claimNoAttention(QWidget* window);
+
 // Before a window is first shown: it leads a window group of its own instead of the
 // program's. Window managers of the GNOME and Xfce kind keep a program's utility
 // windows (Qt 6.4's tool windows, which the program's forms are) above every other
