@@ -151,6 +151,15 @@ void setSkipTaskbar(QWidget* window, bool skip) {
 
 }  // namespace
 
+bool mayMinimize(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return true;
+  const xcb_atom_t allowed = atom(c, "_NET_WM_ALLOWED_ACTIONS");
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (allowed == XCB_ATOM_NONE || !hasAtom(c, screen->root, atom(c, "_NET_SUPPORTED"), allowed)) return true;
+  return hasAtom(c, nativeWindow(window), allowed, atom(c, "_NET_WM_ACTION_MINIMIZE"));
+}
+
 void claimNoAttention(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   if (!c || !window->isVisible()) return;

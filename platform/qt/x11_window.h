@@ -23,6 +23,11 @@ void addSkipTaskbar(QWidget* window);
 // native windows of it no longer get the states.
 void removeSkipTaskbar(QWidget* window);
 
+// Whether the window manager minimizes the mapped window when asked: not where it lists
+// the actions it allows on the window without minimizing (mutter 43 on Qt's tool
+// windows). Where it lists none, it is taken to.
+bool mayMinimize(QWidget* window);
+
 // Right after a window that never takes the focus is shown: it does not demand the
 // user's attention. KWin 5.27 marks such a window so when it maps it without the focus,
 // since Qt 6.4 offers the focus protocol (WM_TAKE_FOCUS) on every window.

@@ -4,7 +4,8 @@
 # notifier is never in a task list or pager nor demanding attention; To tray and back,
 # pinned or not, keeps the main window out of taskbars, above others when pinned, and
 # in its place; without a notification area, To tray still takes the window off the
-# screen and leaves the way back in the taskbar.
+# screen and leaves the way back: the taskbar, or where the window manager minimizes no
+# such window, the program's next start.
 source "$(dirname "$0")/lib.sh"
 
 wm=${WITH_X_WM:-openbox}
@@ -96,16 +97,25 @@ else
     to_tray
     off_screen() { iconic "$id" || window_hidden "SuvraTV Zezi"; }
     wait_for 10 off_screen || fail "on $wm, round $round: To tray left the window on the screen"
-    ! has_state "$id" SKIP_TASKBAR || fail "on $wm, round $round: the window has no taskbar entry to come back from"
-    # What a taskbar does when its entry is picked.
-    xdotool windowactivate "$id"
-    wait_for 10 in_view "$id" || fail "on $wm, round $round: the window did not come back from the taskbar"
-    wait_for 10 has_state "$id" SKIP_TASKBAR || fail "on $wm, round $round: the window kept its taskbar entry"
+    if iconic "$id"; then
+      ! has_state "$id" SKIP_TASKBAR || fail "on $wm, round $round: the window has no taskbar entry to come back from"
+      # What a taskbar does when its entry is picked.
+      xdotool windowactivate "$id"
+    else
+      # A window manager that minimizes no such window: the program started again
+      # (from the desktop's menu) hands over to this one, which comes back.
+      first=$CLIENT_PID
+      start_client "$home" "$WORK/second.log"
+      wait_for 20 client_exited || fail "on $wm, round $round: a second start did not hand over"
+      CLIENT_PID=$first
+    fi
+    wait_for 10 in_view "$id" || fail "on $wm, round $round: the window did not come back"
+    ! supported SKIP_TASKBAR || wait_for 10 has_state "$id" SKIP_TASKBAR ||
+      fail "on $wm, round $round: the window came back with a taskbar entry"
     geometry_of "$id"
     [ "$X,$Y" = "$wx,$wy" ] || fail "on $wm, round $round: the window came back at $X,$Y, not $wx,$wy"
   done
 fi
-
 close_window "$id" || fail "the window did not close"
 wait_for 10 client_exited || fail "the client did not end"
 CLIENT_PID=""
