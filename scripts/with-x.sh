@@ -131,8 +131,9 @@ case "$wm" in
   kwin_x11) start_helper kwin_x11 wm_ready kwin_x11 --replace ;;
   fluxbox) start_helper fluxbox wm_ready fluxbox ;;
   i3)
-    # Without a configuration i3 would start its configuration wizard.
-    printf 'font pango:DejaVu Sans 8\n' >"$workdir/i3.conf"
+    # Without a configuration i3 would start its configuration wizard. Alt+F4 closes a
+    # window, as on the other window managers.
+    printf 'font pango:DejaVu Sans 8\nbindsym Mod1+F4 kill\n' >"$workdir/i3.conf"
     start_helper i3 wm_ready i3 -c "$workdir/i3.conf"
     ;;
   none) ;;

@@ -12,7 +12,8 @@ wm=${WITH_X_WM:-openbox}
 panel=${WITH_X_PANEL:-trayer}
 
 states_of() { xprop -id "$1" _NET_WM_STATE; }
-# A state the window manager knows (i3 knows no taskbars nor pagers, fluxbox no pagers).
+# A state the window manager knows (i3 knows no taskbars, pagers nor staying above;
+# fluxbox no pagers).
 supported() { xprop -root _NET_SUPPORTED | grep -q "_NET_WM_STATE_$1\b"; }
 has_state() { states_of "$1" | grep -q "_NET_WM_STATE_$2\\b"; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
@@ -36,7 +37,8 @@ while ! window_hidden "Form1" && [ $samples -lt 30 ]; do
     ! supported $state || [[ "$states" == *"_NET_WM_STATE_$state"* ]] || fail "on $wm the notifier lacks $state: $states"
   done
   [[ "$states" != *_NET_WM_STATE_DEMANDS_ATTENTION* ]] || fail "on $wm the notifier demands attention"
-  [ "$(xprop -id "$popup" WM_NAME)" = 'WM_NAME(STRING) = "Form1"' ] || fail "the notifier's caption is not Form1"
+  name=$(xprop -id "$popup" WM_NAME) || break  # gone meanwhile
+  [ "$name" = 'WM_NAME(STRING) = "Form1"' ] || fail "the notifier's caption is not Form1: $name"
   samples=$((samples + 1))
   sleep 0.5
 done
@@ -74,7 +76,7 @@ if [ "$panel" != none ]; then
   for pinned in no yes; do
     if [ $pinned = yes ]; then
       xdotool mousemove $((wx + 24)) $((wy + 18)) click 1
-      wait_for 5 has_state "$id" ABOVE || fail "on $wm Stay on top did not keep the window above"
+      ! supported ABOVE || wait_for 5 has_state "$id" ABOVE || fail "on $wm Stay on top did not keep the window above"
     fi
     for round in 1 2 3; do
       to_tray
@@ -84,7 +86,8 @@ if [ "$panel" != none ]; then
       ! supported SKIP_TASKBAR || wait_for 5 has_state "$id" SKIP_TASKBAR ||
         fail "on $wm, pinned $pinned, round $round: the window came back with a taskbar entry: $(states_of "$id")"
       if [ $pinned = yes ]; then
-        wait_for 5 has_state "$id" ABOVE || fail "on $wm, round $round: the pinned window came back not above others"
+        ! supported ABOVE || wait_for 5 has_state "$id" ABOVE ||
+          fail "on $wm, round $round: the pinned window came back not above others"
       else
         ! has_state "$id" ABOVE || fail "on $wm, round $round: the window came back above others unpinned"
       fi
