@@ -3,13 +3,10 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPlatformSurfaceEvent>
 #include <QPointF>
 #include <QScreen>
-#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -82,10 +79,6 @@ void askWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std:
 
 namespace {
 
-// Whether a widget is to stay out of taskbars (and pagers), kept as a property of the
-// widget.
-const char* const kOutOfTaskbars = "outOfTaskbars";
-
 // Sets the states on a window not mapped yet, for the window manager's first look at it.
 // Qt merges its own states into this property when it maps the window.
 void presetSkipTaskbar(xcb_connection_t* c, xcb_window_t w) {
@@ -98,40 +91,9 @@ void presetSkipTaskbar(xcb_connection_t* c, xcb_window_t w) {
   }
 }
 
-// Gives a native window that Qt makes anew for a widget's window handle the state,
-// before it is mapped, while the widget is to stay out of taskbars.
-class SkipTaskbarKeeper final : public QObject {
- public:
-  SkipTaskbarKeeper(QWidget* window, QWindow* handle) : QObject(window), window_(window) {
-    handle->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::PlatformSurface ||
-        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated ||
-        !window_->property(kOutOfTaskbars).toBool())
-      return false;
-    xcb_connection_t* c = connectionFor(window_);
-    if (c) {
-      presetSkipTaskbar(c, static_cast<xcb_window_t>(static_cast<QWindow*>(watched)->winId()));
-      xcb_flush(c);
-    }
-    return false;
-  }
-
- private:
-  QWidget* window_;
-};
-
 void setSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
-  window->setProperty(kOutOfTaskbars, skip);
-  QWindow* handle = window->windowHandle();
-  if (handle && !window->findChild<SkipTaskbarKeeper*>(QString(), Qt::FindDirectChildrenOnly)) {
-    new SkipTaskbarKeeper(window, handle);
-  }
   const xcb_window_t w = nativeWindow(window);
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it. The words: add or

@@ -15,12 +15,11 @@ namespace plat::qt::x11 {
 // _NET_WM_STATE_SKIP_PAGER): on a withdrawn window by setting the states for the window
 // manager to find when the window is mapped, on a mapped one by asking the window
 // manager. Window managers drop the states when a window is withdrawn, so call it again
-// at each show. Every native window Qt makes for the widget from then on gets the states
-// before it is mapped: Qt 6.4 makes a top-level's native window anew when a web view in
-// it is first shown.
+// at each show. The calls here act on the native window the widget's window handle has
+// now: Qt 6.4 makes a top-level's native window anew when a web view in it is first
+// shown, and QWidget::winId() goes on naming the first one.
 void addSkipTaskbar(QWidget* window);
-// Gives a mapped window its entry in taskbars back (it stays out of pagers), and new
-// native windows of it no longer get the states.
+// Gives a mapped window its entry in taskbars back (it stays out of pagers).
 void removeSkipTaskbar(QWidget* window);
 
 // Whether the window manager minimizes the mapped window when asked: not where it lists
