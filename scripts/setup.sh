@@ -12,6 +12,7 @@ packages=(
   sox clang libclang-rt-14-dev
   ffmpeg openssl iproute2
   dbus-daemon python3-dbus python3-gi at-spi2-core python3-pyatspi appstream lintian
+  metacity mutter xfwm4 xfce4-panel lxqt-panel dbus-bin
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
 # client's start-up is measured against.

@@ -326,6 +326,7 @@ void QtFormView::applyVisibility() {
   x11::addSkipTaskbar(window_);
   window_->show();
   x11::addSkipTaskbar(window_);
+  if (!form_.spec().takesFocus) x11::claimNoAttention(window_);
 }
 
 void QtFormView::applyCaption() {

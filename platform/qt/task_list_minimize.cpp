@@ -41,6 +41,11 @@ bool watched(QWidget* window) { return window->findChild<QObject*>(kWatchName, Q
 
 void minimize(QWidget* window) {
   if (!window->isVisible() || window->isMinimized()) return;
+  if (!x11::mayMinimize(window)) {
+    // Off the screen all the same; the program's next start brings it back.
+    window->hide();
+    return;
+  }
   x11::removeSkipTaskbar(window);
   if (!watched(window)) new ReturnWatch(window);
   window->setWindowState(window->windowState() | Qt::WindowMinimized);

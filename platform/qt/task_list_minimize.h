@@ -8,7 +8,8 @@ class QWidget;
 namespace plat::qt::taskList {
 
 // Minimizes the window with a taskbar entry. When the window manager restores it (the
-// user picks the entry), the entry goes again.
+// user picks the entry), the entry goes again. Where the window manager does not
+// minimize the window, it is hidden instead: showing the form brings it back.
 void minimize(QWidget* window);
 
 // Brings a window minimized by minimize() back; does nothing to any other window.

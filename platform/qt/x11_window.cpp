@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -24,6 +26,14 @@ xcb_connection_t* connectionFor(QWidget* window) {
   if (!window || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
+}
+
+// The X window the widget has now. QWidget::winId() keeps the first one: Qt 6.4 makes
+// a top-level's native window anew when a web view in it is first shown, and only the
+// window handle knows the new one.
+xcb_window_t nativeWindow(QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -69,30 +79,95 @@ void askWindowManager(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std:
 
 namespace {
 
+// Sets the states on a window not mapped yet, for the window manager's first look at it.
+// Qt merges its own states into this property when it maps the window.
+void presetSkipTaskbar(xcb_connection_t* c, xcb_window_t w) {
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  if (state == XCB_ATOM_NONE) return;
+  for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    const xcb_atom_t skip = atom(c, name);
+    if (skip != XCB_ATOM_NONE && !hasAtom(c, w, state, skip))
+      xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+  }
+}
+
 void setSkipTaskbar(QWidget* window, bool skip) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return;
-  const auto w = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
-
+  const xcb_window_t w = nativeWindow(window);
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it. The words: add or
-    // remove, the state, no second state, from an application.
-    askWindowManager(c, w, state, {skip ? 1u : 0u, skipTaskbar, 0, 1});
-  } else if (skip && !hasAtom(c, w, state, skipTaskbar)) {
-    // Qt merges its own states into this property when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
+    // remove, the states (out of pagers stays when the taskbar entry comes back), from
+    // an application.
+    const xcb_atom_t skipTaskbar = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (skip) {
+      askWindowManager(c, w, atom(c, "_NET_WM_STATE"), {1, skipTaskbar, atom(c, "_NET_WM_STATE_SKIP_PAGER"), 1});
+    } else {
+      askWindowManager(c, w, atom(c, "_NET_WM_STATE"), {0, skipTaskbar, 0, 1});
+    }
+  } else if (skip) {
+    presetSkipTaskbar(c, w);
   }
   xcb_flush(c);
 }
 
 }  // namespace
 
+bool mayMinimize(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return true;
+  const xcb_atom_t allowed = atom(c, "_NET_WM_ALLOWED_ACTIONS");
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (allowed == XCB_ATOM_NONE || !hasAtom(c, screen->root, atom(c, "_NET_SUPPORTED"), allowed)) return true;
+  return hasAtom(c, nativeWindow(window), allowed, atom(c, "_NET_WM_ACTION_MINIMIZE"));
+}
+
+void claimNoAttention(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c || !window->isVisible()) return;
+  askWindowManager(c, nativeWindow(window), atom(c, "_NET_WM_STATE"),
+                   {0, atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION"), 0, 1});
+  xcb_flush(c);
+}
+
+bool keptAbove(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  return c && window->isVisible() &&
+         hasAtom(c, nativeWindow(window), atom(c, "_NET_WM_STATE"), atom(c, "_NET_WM_STATE_ABOVE"));
+}
+
+void keepAbove(QWidget* window, bool above) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c || !window->isVisible()) return;
+  askWindowManager(c, nativeWindow(window), atom(c, "_NET_WM_STATE"),
+                   {above ? 1u : 0u, atom(c, "_NET_WM_STATE_ABOVE"), 0, 1});
+  xcb_flush(c);
+}
+
 void addSkipTaskbar(QWidget* window) { setSkipTaskbar(window, true); }
 
 void removeSkipTaskbar(QWidget* window) { setSkipTaskbar(window, false); }
+
+void leadOwnGroup(QWidget* window) {
+  xcb_connection_t* c = connectionFor(window);
+  if (!c) return;
+  const auto w = nativeWindow(window);
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
+      std::free);
+  std::uint32_t hints[9] = {};
+  if (reply && reply->format == 32) {
+    const int n = std::min(9, xcb_get_property_value_length(reply.get()) / 4);
+    std::copy_n(static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())), n, hints);
+  }
+  constexpr std::uint32_t kWindowGroupHint = 1u << 6;
+  hints[0] |= kWindowGroupHint;
+  hints[8] = w;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  const xcb_atom_t leader = atom(c, "WM_CLIENT_LEADER");
+  if (leader != XCB_ATOM_NONE) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, leader, XCB_ATOM_WINDOW, 32, 1, &w);
+  xcb_flush(c);
+}
 
 namespace {
 std::uint32_t notedUserTime = 0;
@@ -133,14 +208,14 @@ void activate(QWidget* window) {
   const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
   if (active == XCB_ATOM_NONE) return;
   // From an application, at the time of the user's last action.
-  askWindowManager(c, static_cast<xcb_window_t>(window->winId()), active, {1, notedUserTime});
+  askWindowManager(c, nativeWindow(window), active, {1, notedUserTime});
   xcb_flush(c);
 }
 
 std::optional<QPoint> clientPosition(QWidget* window) {
   xcb_connection_t* c = connectionFor(window);
   if (!c) return std::nullopt;
-  const auto w = static_cast<xcb_window_t>(window->winId());
+  const auto w = nativeWindow(window);
   Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr), std::free);
   if (!geometry) return std::nullopt;
   Reply<xcb_translate_coordinates_reply_t> at(

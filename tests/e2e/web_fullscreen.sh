@@ -23,7 +23,9 @@ wait_for 5 stays_on_top || fail "Stay on top did not keep the window above"
 # window shows its hover picture or tip then.
 rest_pointer() { xdotool mousemove $((SW / 2)) $((SH - 5)); }
 rest_pointer
-state=$(xprop -id "$id" _NET_WM_STATE)
+# The window's states but the focus, which follows the keyboard, not the stacking.
+states() { xprop -id "$id" _NET_WM_STATE | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' | grep -vx _NET_WM_STATE_FOCUSED | sort; }
+state=$(states)
 client_origin_of "$id"
 cx=$X cy=$Y
 desktop=$(pixel_at 5 $((SH - 5)))
@@ -44,8 +46,8 @@ wait_for 10 settled || fail "the window does not settle"
 green="0,192,0"
 [ "$(pixel_at $((cx + 400)) $((cy + 200)))" = "$green" ] || fail "the TV view does not show its page"
 
-# The player over everything: the screen's corners, the tray host's panel at the top
-# right, and the main window's title bar, which stays on top of other windows.
+# The player over everything: the screen's corners, the panel at the top, and the main
+# window's title bar, which stays on top of other windows.
 full_screen_shown() {
   [ "$(pixel_at $((SW - 5)) 5)" = "$green" ] && [ "$(pixel_at 5 $((SH - 5)))" = "$green" ] &&
     [ "$(pixel_at $((SW - 5)) $((SH - 5)))" = "$green" ] && [ "$(pixel_at $((cx + 300)) $((cy + 10)))" = "$green" ] &&
@@ -61,8 +63,7 @@ check_restored() {
   geometry_of "$id"
   [ "$X,$Y,$WIDTH,$HEIGHT" = "$wx,$wy,$ww,$wh" ] ||
     fail "$1: the window is at $X,$Y ${WIDTH}x$HEIGHT, not $wx,$wy ${ww}x$wh"
-  [ "$(xprop -id "$id" _NET_WM_STATE)" = "$state" ] ||
-    fail "$1: the window's states changed: $(xprop -id "$id" _NET_WM_STATE)"
+  [ "$(states)" = "$state" ] || fail "$1: the window's states changed: $(states | tr '\n' ' ')"
   [ "$(pixel_at "$wx" "$wy")" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
   [ "$(pixel_at $((wx + 544)) $((wy + 365)))" = "$desktop" ] || fail "$1: the cut corner does not show the desktop"
   wait_for 10 looks_as_before || fail "$1: the window looks different ($differ pixels)"
@@ -84,6 +85,9 @@ clip_moves_on() {
 # Escape.
 xdotool mousemove $((cx + 400)) $((cy + 200)) click 1
 wait_for 20 full_screen_shown || fail "the player did not cover the screen: $(last_report 'media mp4')"
+# The player's window has no entry in taskbars.
+player=$(window_named "Yayın" 5) || fail "no window titled 'Yayın' in full screen"
+xprop -id "$player" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the full-screen window has a taskbar entry"
 xdotool key Escape
 wait_for 20 back_in_window || fail "Escape did not leave full screen: $(last_report 'media mp4')"
 check_restored "after Escape"

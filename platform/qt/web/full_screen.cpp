@@ -93,6 +93,13 @@ void FullScreen::enter() {
     connect(parent_, &QObject::destroyed, window, &QObject::deleteLater);
   }
   if (screen) window->setGeometry(screen->geometry());
+  window->winId();
+  x11::addSkipTaskbar(window);
+  x11::leadOwnGroup(window);
+  // The form's window leaves the band above other windows while the view is out of it.
+  form_ = parent_ ? parent_->window() : nullptr;
+  formAbove_ = form_ && x11::keptAbove(form_);
+  if (formAbove_) x11::keepAbove(form_, false);
   window->showFullScreen();
   window->raise();
   window->activateWindow();
@@ -113,6 +120,7 @@ void FullScreen::leave() {
     }
     view_.setVisible(!hidden_);
   }
+  if (form_ && formAbove_) x11::keepAbove(form_, true);
   window->hide();
   // Later: this may run inside one of the window's own event handlers.
   window->deleteLater();

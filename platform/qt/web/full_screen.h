@@ -14,7 +14,8 @@ namespace plat::qt::web {
 // covers the screen above other windows, and back into its place in its form, with its
 // geometry, stacking and visibility, when the page leaves full screen (its own exit,
 // the player's button, Escape, closing that window). The form and its window are not
-// touched. Lives as a child of the view.
+// touched, but for the window's place above other windows, which it leaves meanwhile
+// and takes again afterwards. Lives as a child of the view.
 class FullScreen final : public QObject {
  public:
   explicit FullScreen(QWebEngineView& view);
@@ -32,6 +33,8 @@ class FullScreen final : public QObject {
   QPointer<QWidget> above_;  // the sibling just above it, if any
   QRect geometry_;
   bool hidden_ = false;
+  QPointer<QWidget> form_;  // the form's window
+  bool formAbove_ = false;  // whether it was kept above other windows
 };
 
 }  // namespace plat::qt::web
