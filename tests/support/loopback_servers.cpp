@@ -44,6 +44,24 @@ void readRequestHead(int fd) {
 
 }  // namespace
 
+LoopbackRoutes::LoopbackRoutes(const std::function<void(httplib::Server&)>& routes)
+    : server_(std::make_unique<httplib::Server>()) {
+  routes(*server_);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("cannot bind the loopback HTTP server");
+  // Bound and listening already: connections wait in the backlog until accepted.
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() only reaches a server that has started its loop.
+  while (!server_->is_running()) std::this_thread::yield();
+}
+
+LoopbackRoutes::~LoopbackRoutes() {
+  server_->stop();
+  thread_.join();
+}
+
+std::string LoopbackRoutes::url(const std::string& path) const { return loopbackOrigin(port_) + path; }
+
 LoopbackHttpServer::LoopbackHttpServer(std::string path) : server_(std::make_unique<httplib::Server>()) {
   server_->Get(path, [this](const httplib::Request&, httplib::Response& res) {
     ++requests_;

@@ -14,6 +14,23 @@ class Server;
 
 namespace testing_support {
 
+// An HTTP server on 127.0.0.1, at a port the system picks, with the routes a test gives
+// it. Bound before the constructor returns; serves from a thread of the test process
+// until it goes away.
+class LoopbackRoutes {
+ public:
+  explicit LoopbackRoutes(const std::function<void(httplib::Server&)>& routes);
+  ~LoopbackRoutes();
+
+  // The address of a path there: "http://127.0.0.1:PORT/path".
+  std::string url(const std::string& path) const;
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_;
+  std::thread thread_;
+};
+
 // An HTTP server on 127.0.0.1, at a port the system picks, that answers GET requests
 // for one path with a body and status the test sets. Serves from a thread of the test
 // process until it goes away.
