@@ -37,20 +37,17 @@ class LoopbackRoutes {
 class LoopbackHttpServer {
  public:
   explicit LoopbackHttpServer(std::string path);
-  ~LoopbackHttpServer();
 
-  std::string origin() const;
+  std::string origin() const { return routes_.url(""); }
   void serve(std::string body, int status = 200);
   int requests() const { return requests_; }
 
  private:
-  std::unique_ptr<httplib::Server> server_;
-  int port_;
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::string body_;
   int status_ = 200;
   std::atomic<int> requests_ = 0;
+  LoopbackRoutes routes_;  // last: it serves from the members above
 };
 
 // A TCP server on 127.0.0.1 below HTTP: it reads each request and answers with fixed
