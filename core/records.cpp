@@ -26,6 +26,12 @@ void MessageRecord::decodeFrom(const char* bytes) {
   State.copyFrom(&bytes[250]);
 }
 
+std::string MessageRecord::asStoredKey(std::string_view key) {
+  decltype(Key) field;
+  field.store(key);
+  return std::string(field.trimmed());
+}
+
 std::array<char, SettingsRecord::kSize> SettingsRecord::encode() const {
   std::array<char, kSize> out{};
   Sound.copyTo(&out[0]);

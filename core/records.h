@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "core/fixed_text.h"
 
@@ -20,6 +22,10 @@ struct MessageRecord {
   // Decodes kSize bytes into this record.
   void decodeFrom(const char* bytes);
   bool operator==(const MessageRecord&) const = default;
+
+  // A key as a stored record gives it back: cut to the field's width, trimmed. Keys from
+  // the service are compared with stored ones in this form.
+  static std::string asStoredKey(std::string_view key);
 };
 
 // The whole content of the settings file: 20 bytes.

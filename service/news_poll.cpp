@@ -6,21 +6,11 @@
 #include "core/file_error.h"
 #include "core/message_store.h"
 #include "core/page_address.h"
+#include "core/records.h"
 #include "core/settings_store.h"
 #include "notifier/notice.h"
 
 namespace service {
-
-namespace {
-
-// A key as the store holds it: cut to the field's width, trimmed.
-std::string asStoredKey(std::string_view key) {
-  decltype(core::MessageRecord::Key) field;
-  field.store(key);
-  return std::string(field.trimmed());
-}
-
-}  // namespace
 
 void NewsPoll::online_Timer() {
   if (fetch_.busy()) return;
@@ -52,7 +42,7 @@ void NewsPoll::scan(const std::string& text) {
   }
   if (blocks.empty()) return;
   std::vector<std::string> keys;
-  for (const NewsBlock& block : blocks) keys.push_back(asStoredKey(block.key));
+  for (const NewsBlock& block : blocks) keys.push_back(core::MessageRecord::asStoredKey(block.key));
 
   // An unreadable store leaves NewMessageState as it was.
   std::optional<std::unordered_set<std::string>> stored;

@@ -61,6 +61,19 @@ TEST(MessageRecord, EncodesFieldsAtTheirOffsets) {
   EXPECT_EQ(MessageRecord::decode(bytes), r);
 }
 
+TEST(MessageRecord, AKeyAsStoredIsTheKeyAStoredRecordGivesBack) {
+  const std::string cases[] = {
+      "haber-1", "  haber-1  ", std::string(60, 'x'), "a" + std::string(48, ' ') + "bc", "", "\tsekme\t",
+  };
+  for (const std::string& key : cases) {
+    MessageRecord r;
+    r.Key.store(key);
+    EXPECT_EQ(MessageRecord::decode(r.encode()).Key.trimmed(), MessageRecord::asStoredKey(key)) << key;
+  }
+  EXPECT_EQ(MessageRecord::asStoredKey(std::string(60, 'x')), std::string(50, 'x'));
+  EXPECT_EQ(MessageRecord::asStoredKey("a" + std::string(48, ' ') + "bc"), "a" + std::string(48, ' ') + "b");
+}
+
 TEST(SettingsRecord, RoundTripsItsTwentyBytes) {
   std::array<char, 20> bytes{};
   const std::string text = "on        off       ";

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bench_service.h"
+#include "options.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "stores.h"
@@ -21,18 +22,14 @@ using namespace std::chrono_literals;
 int main(int argc, char** argv) {
   std::string client, rows;
   int seconds = 300, settle = 20;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--client")
-      client = value;
-    else if (key == "--rows")
-      rows = value;
-    else if (key == "--seconds")
-      seconds = std::stoi(value);
-    else if (key == "--settle")
-      settle = std::stoi(value);
-  }
-  if (client.empty() || rows.empty()) {
+  const std::string problem = bench::Options(argc, argv)
+                                  .text("--client", client)
+                                  .text("--rows", rows)
+                                  .number("--seconds", seconds)
+                                  .number("--settle", settle)
+                                  .problem();
+  if (!problem.empty() || client.empty() || rows.empty()) {
+    if (!problem.empty()) std::cerr << problem << "\n";
     std::cerr << "usage: idle_watch --client PATH --rows FILE [--seconds N] [--settle N]\n";
     return 2;
   }

@@ -21,6 +21,7 @@
 #include "bench_service.h"
 #include "browser.h"
 #include "live_channel.h"
+#include "options.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "x_windows.h"
@@ -283,50 +284,30 @@ std::string rows(const Config& config, int height, Player player, const Run& c, 
 
 int main(int argc, char** argv) {
   Config config;
-  for (int i = 1; i < argc; ++i) {
-    const std::string key = argv[i];
-    if (key == "--gpu-path") {
-      config.gpuPath = true;
-      continue;
-    }
-    if (key == "--graphics-card") {
-      config.graphicsCard = true;
-      continue;
-    }
-    if (i + 1 >= argc) break;
-    const std::string value = argv[++i];
-    if (key == "--client")
-      config.client = value;
-    else if (key == "--browser")
-      config.browser = value;
-    else if (key == "--bare")
-      config.bare = value;
-    else if (key == "--web")
-      config.web = value;
-    else if (key == "--work")
-      config.work = value;
-    else if (key == "--rows")
-      config.rows = value;
-    else if (key == "--rounds")
-      config.rounds = std::stoi(value);
-    else if (key == "--warmup")
-      config.warmupSeconds = std::stoi(value);
-    else if (key == "--seconds")
-      config.seconds = std::stoi(value);
-    else if (key == "--mode")
-      config.mode = value == "full-screen" ? Config::Mode::FullScreen
-                    : value == "tray"      ? Config::Mode::Tray
-                                           : Config::Mode::Window;
-    else if (key == "--heights") {
-      config.heights.clear();
-      for (std::size_t at = 0; at < value.size();) {
-        const auto comma = value.find(',', at);
-        config.heights.push_back(std::stoi(value.substr(at, comma - at)));
-        at = comma == std::string::npos ? value.size() : comma + 1;
-      }
-    }
-  }
-  if (config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
+  std::string mode = "window";
+  std::string problem = bench::Options(argc, argv)
+                            .text("--client", config.client)
+                            .text("--browser", config.browser)
+                            .text("--bare", config.bare)
+                            .text("--web", config.web)
+                            .text("--work", config.work)
+                            .text("--rows", config.rows)
+                            .number("--rounds", config.rounds)
+                            .number("--warmup", config.warmupSeconds)
+                            .number("--seconds", config.seconds)
+                            .numbers("--heights", config.heights)
+                            .text("--mode", mode)
+                            .flag("--gpu-path", config.gpuPath)
+                            .flag("--graphics-card", config.graphicsCard)
+                            .problem();
+  if (mode == "full-screen")
+    config.mode = Config::Mode::FullScreen;
+  else if (mode == "tray")
+    config.mode = Config::Mode::Tray;
+  else if (mode != "window" && problem.empty())
+    problem = "unknown --mode " + mode;
+  if (!problem.empty() || config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
+    if (!problem.empty()) std::cerr << problem << "\n";
     std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] "
                  "[--rounds N]\n"
                  "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path] [--graphics-card]\n"

@@ -20,6 +20,7 @@
 
 #include "bench_service.h"
 #include "browser.h"
+#include "options.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "x_windows.h"
@@ -190,24 +191,17 @@ void report(const Config& config, const std::map<Program, std::vector<Round>>& r
 
 int main(int argc, char** argv) {
   Config config;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--client")
-      config.client = value;
-    else if (key == "--browser")
-      config.browser = value;
-    else if (key == "--bare")
-      config.bare = value;
-    else if (key == "--rounds")
-      config.rounds = std::stoi(value);
-    else if (key == "--settle")
-      config.settleSeconds = std::stoi(value);
-    else if (key == "--rows")
-      config.rows = value;
-    else if (key == "--work")
-      config.work = value;
-  }
-  if (config.client.empty() || config.rows.empty() || config.work.empty()) {
+  const std::string problem = bench::Options(argc, argv)
+                                  .text("--client", config.client)
+                                  .text("--browser", config.browser)
+                                  .text("--bare", config.bare)
+                                  .number("--rounds", config.rounds)
+                                  .number("--settle", config.settleSeconds)
+                                  .text("--rows", config.rows)
+                                  .text("--work", config.work)
+                                  .problem();
+  if (!problem.empty() || config.client.empty() || config.rows.empty() || config.work.empty()) {
+    if (!problem.empty()) std::cerr << problem << "\n";
     std::cerr
         << "usage: startup_race --client PATH --work DIR --rows FILE [--browser PATH] [--bare PATH] [--rounds N]\n"
            "       [--settle S]\n";

@@ -20,6 +20,7 @@
 #include "bench_service.h"
 #include "core/records.h"
 #include "live_channel.h"
+#include "options.h"
 #include "process_tree.h"
 #include "stats.h"
 #include "stores.h"
@@ -110,30 +111,20 @@ Records checkRecords(const fs::path& path) {
 
 int main(int argc, char** argv) {
   Config c;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string k = argv[i], v = argv[i + 1];
-    if (k == "--client")
-      c.client = v;
-    else if (k == "--web")
-      c.web = v;
-    else if (k == "--work")
-      c.work = v;
-    else if (k == "--rows")
-      c.rows = v;
-    else if (k == "--title")
-      c.title = v;
-    else if (k == "--minutes")
-      c.minutes = std::stoi(v);
-    else if (k == "--baseline")
-      c.baselineMinute = std::stoi(v);
-    else if (k == "--kill-every")
-      c.killEveryMinutes = std::stoi(v);
-    else if (k == "--height")
-      c.height = std::stoi(v);
-    else if (k == "--growth-limit")
-      c.growthLimit = std::stod(v);
-  }
-  if (c.client.empty() || c.web.empty() || c.work.empty() || c.rows.empty()) {
+  const std::string problem = bench::Options(argc, argv)
+                                  .text("--client", c.client)
+                                  .text("--web", c.web)
+                                  .text("--work", c.work)
+                                  .text("--rows", c.rows)
+                                  .text("--title", c.title)
+                                  .number("--minutes", c.minutes)
+                                  .number("--baseline", c.baselineMinute)
+                                  .number("--kill-every", c.killEveryMinutes)
+                                  .number("--height", c.height)
+                                  .real("--growth-limit", c.growthLimit)
+                                  .problem();
+  if (!problem.empty() || c.client.empty() || c.web.empty() || c.work.empty() || c.rows.empty()) {
+    if (!problem.empty()) std::cerr << problem << "\n";
     std::cerr << "usage: watch_soak --client PATH --web DIR --work DIR --rows FILE [--title T] [--minutes N]\n"
                  "       [--baseline MINUTE] [--kill-every MINUTES] [--height 720|1080] [--growth-limit 0.05]\n"
                  "(without --height, the demo service's own live channel plays)\n";

@@ -1,7 +1,5 @@
 #include "stores.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <stdexcept>
 
@@ -10,18 +8,6 @@
 namespace fs = std::filesystem;
 
 namespace bench {
-
-WorkDir::WorkDir() : previous_(fs::current_path()) {
-  std::string pattern = (fs::temp_directory_path() / "suvratv-bench.XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory");
-  dir_ = pattern;
-  fs::current_path(dir_);
-}
-
-WorkDir::~WorkDir() {
-  fs::current_path(previous_);
-  fs::remove_all(dir_);
-}
 
 std::string storedKey(long n) { return "haber-" + std::to_string(n); }
 

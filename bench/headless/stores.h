@@ -7,20 +7,12 @@
 #include "app/program.h"
 #include "headless_platform.h"
 #include "platform/application.h"
+#include "support/temp_dir.h"
 
 namespace bench {
 
 // A fresh directory that is the current directory while the object lives.
-class WorkDir {
- public:
-  WorkDir();
-  ~WorkDir();
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-};
+using WorkDir = testing_support::TempWorkDir;
 
 // The key of the message stored as record n (n ≥ 2); record 1 is the placeholder.
 std::string storedKey(long n);

@@ -341,8 +341,9 @@ void QtFormView::windowMoved() {
   if (std::find(requested_.begin(), requested_.end(), at) != requested_.end()) return;
   const std::optional<QPoint> real = x11::clientPosition(window_);
   if (real && *real != window_->geometry().topLeft()) {
-    // Qt took a wrong position from the window manager (it happens as a window is
-    // mapped) while the window is elsewhere: placing it anew corrects Qt's idea.
+    // Qt took a wrong position while the window is elsewhere. Seen with Qt 6.4.2 (xcb)
+    // under openbox as a window is mapped: Qt reports it at 0,0 while the X server has
+    // it at its place. Placing it anew corrects Qt's idea.
     placeWindow();
     return;
   }

@@ -24,8 +24,7 @@ run_client() {
 end_client() {
   geometry_of "$id"
   xdotool mousemove $((X + 527 * $1)) $((Y + 18 * $1)) click 1
-  wait_for 10 client_exited || fail "the client did not end"
-  CLIENT_PID=""
+  client_ends_well
 }
 
 # The window at one pixel to the pixel, to hold the skin against.

@@ -130,6 +130,22 @@ close_window() {
 
 client_exited() { ! kill -0 "$CLIENT_PID" 2>/dev/null; }
 
+# Waits until the client ends by itself, and checks that it ended well (status 0). $1,
+# when given, names the run in the message.
+client_ends_well() {
+  local run=${1:+$1: } status
+  wait_for 10 client_exited || fail "${run}the client did not end"
+  wait "$CLIENT_PID" && status=0 || status=$?
+  [ "$status" = 0 ] || fail "${run}the client ended with status $status"
+  CLIENT_PID=""
+}
+
+# Closes main window $1 as its close box would; the client ends with it.
+close_client() {
+  close_window "$1" || fail "the main window did not close"
+  client_ends_well
+}
+
 # The screen position "X Y" of the first icon in the tray host's panel; fails when none.
 tray_icon_position() {
   local pos

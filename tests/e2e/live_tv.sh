@@ -36,9 +36,7 @@ gone() { ! kill -0 "$1" 2>/dev/null && [ ! -e "$2" ]; }
 
 encoder || fail "the service did not say it started an encoder"
 [ -d "$DIR" ] && kill -0 "$PID" || fail "the encoder $PID in $DIR does not run"
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end"
-CLIENT_PID=""
+close_client "$id"
 closed=$SECONDS
 wait_for 60 grep -q "encoder stopped (nothing was requested for 30 s)" "$SERVICE_LOG" ||
   fail "the encoder was not stopped after 30 s without requests"

@@ -98,8 +98,7 @@ for case in "${cases[@]}"; do
   [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "XDG_DATA_HOME=$xdg: files made where the launcher was started"
   geometry_of "$id"
   xdotool mousemove $((X + 527)) $((Y + 18)) click 1   # Kapat
-  wait_for 10 client_exited || fail "XDG_DATA_HOME=$xdg: the client did not end"
-  CLIENT_PID=""
+  client_ends_well "XDG_DATA_HOME=$xdg"
 done
 
 remove_package || { cat "$WORK/remove.log"; fail "apt-get remove failed"; }

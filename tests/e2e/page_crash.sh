@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
-# The TV view's page process killed 20 times in a row, each time as soon as the page is
-# back: the view reloads the page by itself every time, at once for the first deaths and
-# then, in what is now a crash loop, after waits that double from 5 s up to 60 s. The
-# main window, the tray icon, the news poll and the data files carry on untouched.
+# The TV view's page process killed as soon as the page is back, until the view holds the
+# reloads back: on real processes, each death is followed by a reload, at once for the
+# first three deaths and only after a wait for the fourth, which makes a crash loop. The
+# main window, the tray icon and the data files carry on untouched. The waits that follow
+# are the schedule's own, proven by its tables in the headless suite.
 source "$(dirname "$0")/lib.sh"
 
-DEATHS=20
+DEATHS=4
 # The least wait before each reload, in seconds: the first three deaths come back at
-# once, later ones within the same crash loop wait 5, 10, 20, 40, then 60 s each.
-least_wait() {
-  local death=$1
-  if [ "$death" -le 3 ]; then echo 1; return; fi
-  local wait=5 step
-  for ((step = 4; step < death; step++)); do wait=$((wait * 2)); done
-  [ "$wait" -gt 60 ] && wait=60
-  echo "$wait"
-}
+# once, the fourth, within the same minute, waits the crash loop's first wait.
+least_wait() { if [ "$1" -le 3 ]; then echo 1; else echo 5; fi; }
 
 # No news: no notifier page, whose process could be taken for the TV page's.
 : >"$WORK/empty.txt"
@@ -30,7 +24,6 @@ wait_for 20 test -f "$home/ayarlar.svr" || fail "no ayarlar.svr"
 sleep 1
 files_sum() { md5sum "$home/kayit.svr" "$home/ayarlar.svr"; }
 files_before=$(files_sum)
-polls_before=$(requests_for /tvupdate/tvupdate.txt)
 started=$SECONDS
 
 # The page processes are forked by the web engine's zygote, a child of the client: the
@@ -94,15 +87,8 @@ kill -0 "$tv" 2>/dev/null || fail "the TV page's process did not stay up after t
 [ "$(requests_for /program/tv.php)" = $((DEATHS + 1)) ] ||
   fail "the TV page was requested $(requests_for /program/tv.php) times, not $((DEATHS + 1))"
 [ "$(files_sum)" = "$files_before" ] || fail "kayit.svr or ayarlar.svr changed"
-# The news poll runs every 65.5 s throughout.
-polls=$(($(requests_for /tvupdate/tvupdate.txt) - polls_before))
-[ "$polls" -ge $((elapsed * 10 / 655 - 1)) ] || fail "only $polls news polls in $elapsed s"
 tray_icon_position >/dev/null || fail "the tray icon is gone"
-echo "page_crash: $DEATHS deaths survived in $elapsed s, $polls news polls meanwhile"
+echo "page_crash: $DEATHS deaths survived in $elapsed s"
 
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end when its window was closed"
-wait "$CLIENT_PID" && status=0 || status=$?
-[ "$status" = 0 ] || fail "the client ended with status $status"
-CLIENT_PID=""
+close_client "$id"
 echo "page_crash: ok"

@@ -44,9 +44,7 @@ for round in 1 2; do
   [ "$X" = "$wx" ] && [ "$Y" = "$wy" ] && [ "$HEIGHT" = 366 ] ||
     fail "round $round: the window came back at $X,$Y (${HEIGHT} high), not at $wx,$wy"
 done
-close_window "$id" || fail "the window did not close"
-wait_for 10 client_exited || fail "the client did not end"
-CLIENT_PID=""
+close_client "$id"
 
 # --- A StatusNotifierItem panel: the icon registers there with the program's tip, and
 # the panel's activation brings the hidden window back where it was.
@@ -82,7 +80,5 @@ for round in 1 2; do
 done
 [ "$(items)" = 1 ] || fail "To tray registered a second icon"
 
-close_window "$id" || fail "the window did not close"
-wait_for 10 client_exited || fail "the client did not end"
-CLIENT_PID=""
+close_client "$id"
 echo "panel_tray: ok"

@@ -33,8 +33,9 @@ tv_notice=$(pixel_at $(tv_point))
 chat_notice=$(pixel_at $(chat_point))
 import -window root "${TMPDIR:-/tmp}/suvratv-service-down.png"
 
-# The service comes up 20 s after the client.
-while [ $((SECONDS - started)) -lt 20 ]; do sleep 0.5; done
+# The service comes up 8 s after the client, after the views' first try again (5 s after
+# their first failure) and before their second (10 s after that).
+while [ $((SECONDS - started)) -lt 8 ]; do sleep 0.5; done
 start_service
 wait_for $((70 - (SECONDS - started))) requested /program/tv.php 1 ||
   fail "the TV page was not loaded within 70 s of start-up"
@@ -52,10 +53,10 @@ wait "$SERVICE_PID" 2>/dev/null || true
 SERVICE_PID=""
 # The service started again writes a fresh log: keep what the first one saw.
 cp "$SERVICE_LOG" "$WORK/first-service.log"
-sleep 12
+sleep 8
 notice_in tv_point && fail "the TV view shows the notice while its page was shown"
 start_service
-sleep 12
+sleep 8
 notice_in tv_point && fail "the TV view shows the notice after the service came back"
 all_requests_for() { cat "$WORK/first-service.log" "$SERVICE_LOG" | grep -c "^GET $1 " || true; }
 [ "$(all_requests_for /program/tv.php)" = 1 ] ||
@@ -63,9 +64,5 @@ all_requests_for() { cat "$WORK/first-service.log" "$SERVICE_LOG" | grep -c "^GE
 [ "$(all_requests_for /sohbet/sohbet.php)" = 1 ] ||
   fail "the chat page was requested $(all_requests_for /sohbet/sohbet.php) times"
 
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end when its window was closed"
-wait "$CLIENT_PID" && status=0 || status=$?
-[ "$status" = 0 ] || fail "the client ended with status $status"
-CLIENT_PID=""
+close_client "$id"
 echo "service_down: ok"

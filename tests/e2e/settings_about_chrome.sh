@@ -67,7 +67,5 @@ xdotool mousemove $((sx + 424)) $((sy + 269)) click 1 # Kaydet ve Kapat
 wait_for 5 window_hidden "SuvraTV Zezi Ayarlar " || fail "Kaydet ve Kapat did not close the settings window"
 [ "$(cat "$home/ayarlar.svr")" = "on        on        " ] || fail "ayarlar.svr holds '$(cat "$home/ayarlar.svr")'"
 
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end"
-CLIENT_PID=""
+close_client "$id"
 echo "settings_about_chrome: ok"

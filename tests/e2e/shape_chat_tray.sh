@@ -55,9 +55,7 @@ geometry_of "$id"
 [ "$(xwininfo -root -tree | awk '/"panel"/ { p = 1; next } p && /22x22/' | wc -l)" -le 2 ] ||
   fail "To tray added a second icon"
 
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end"
-CLIENT_PID=""
+close_client "$id"
 wait_for 5 bash -c '! xwininfo -root -tree | awk "/\"panel\"/ { p = 1; next } p && /\"SuvraTV Zezi\"/" | grep -q .' ||
   fail "the tray icon is still there after the end"
 echo "shape_chat_tray: ok"

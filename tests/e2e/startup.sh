@@ -32,9 +32,5 @@ sleep 2
 [ "$(requests_for /tvupdate/tvupdate.txt)" = 1 ] || fail "the update check ran more than once"
 [ -f "$home/ayarlar.svr" ] || fail "the update check did not open ayarlar.svr"
 
-close_window "$id"
-wait_for 10 client_exited || fail "the client did not end when its window was closed"
-wait "$CLIENT_PID" && status=0 || status=$?
-[ "$status" = 0 ] || fail "the client ended with status $status"
-CLIENT_PID=""
+close_client "$id"
 echo "startup: ok"

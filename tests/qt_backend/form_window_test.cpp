@@ -96,13 +96,17 @@ TEST(QtFormWindow, APopupNeverTakesFocusHidesWhileFlatAndJoinsTheTopmostBandInPl
 
   popup.setHeight(px(80));
   waitExposed(w);
-  EXPECT_EQ(w->geometry(), QRect(600, 400, 120, 80));
+  // As a window is mapped, Qt may report it at 0,0 until the view has placed it anew
+  // (QtFormView::windowMoved); on a loaded machine that takes longer.
+  EXPECT_TRUE(waitFor([&] { return w->geometry() == QRect(600, 400, 120, 80); }, 5000))
+      << "at " << w->x() << "," << w->y();
 
   popup.setTopmost(true);
   EXPECT_TRUE(waitFor([&] { return xprop(w, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"); }));
   QTest::qWait(200);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->geometry(), QRect(600, 400, 120, 80));
+  EXPECT_TRUE(waitFor([&] { return w->geometry() == QRect(600, 400, 120, 80); }, 5000))
+      << "at " << w->x() << "," << w->y();
   EXPECT_EQ(screenPixel({650, 450}), QColor(Qt::red));
 
   popup.setTopmost(false);

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,36 +24,25 @@
 #include "graphics_card.h"
 #include "qt_platform.h"
 #include "support.h"
+#include "support/loopback_servers.h"
 
 using namespace qtest_support;
 
 namespace {
 
 // A loopback HTTP server on a port of its own, for the length of a test.
-class LoopbackServer {
+class LoopbackServer : public testing_support::LoopbackRoutes {
  public:
-  LoopbackServer() {
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      res.set_content(std::string("a\0b\xff", 4), "application/octet-stream");
-    });
-    server_.Get("/page", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><head><title>Sohbet</title></head><body>merhaba</body></html>", "text/html");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // Bound and listening already: connections wait in the backlog until accepted.
-  }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  LoopbackServer()
+      : LoopbackRoutes([](httplib::Server& server) {
+          server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            res.set_content(std::string("a\0b\xff", 4), "application/octet-stream");
+          });
+          server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>Sohbet</title></head><body>merhaba</body></html>", "text/html");
+          });
+        }) {}
 };
 
 }  // namespace
@@ -84,26 +74,31 @@ TEST(QtHttpFetch, DeliversOnTheUserInterfaceThreadWhileTheEventLoopRuns) {
   Harness h;
   plat::HttpFetch& http = h.app.services().http;
 
-  int loopTicks = 0;
+  // The longest pause of the event loop until the delivery. The server takes 400 ms to
+  // answer: a fetch that held the loop up would show a pause at least that long. How
+  // often the loop turns meanwhile depends on the machine's load and proves nothing.
+  QElapsedTimer sinceTick;
+  qint64 longestPause = 0;
   QTimer idle;
-  QObject::connect(&idle, &QTimer::timeout, [&] { ++loopTicks; });
+  QObject::connect(&idle, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+  sinceTick.start();
   idle.start(0);
 
   std::optional<plat::FetchResult> result;
   bool onUiThread = false;
-  int ticksAtDelivery = 0;
+  qint64 pauseAtDelivery = 0;
   QElapsedTimer clock;
   clock.start();
   http.get(server.url("/slow"), [&](plat::FetchResult r) {
     onUiThread = QThread::currentThread() == qApp->thread();
-    ticksAtDelivery = loopTicks;
+    pauseAtDelivery = std::max(longestPause, sinceTick.elapsed());
     result = std::move(r);
   });
   EXPECT_LT(clock.elapsed(), 100) << "get() must not wait for the response";
   EXPECT_FALSE(result);
   ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
   EXPECT_TRUE(onUiThread);
-  EXPECT_GT(ticksAtDelivery, 20) << "the event loop kept running during the fetch";
+  EXPECT_LT(pauseAtDelivery, 300) << "the event loop kept running during the fetch";
   EXPECT_TRUE(result->ok) << result->error;
   EXPECT_EQ(result->body, std::string("a\0b\xff", 4));
 
@@ -203,12 +198,7 @@ TEST(QtMessageBoxes, ShowTheTextWithLineBreaksUnderTheGivenOrTheProgramsTitle) {
 TEST(QtBrowser, LoadsWhatItIsToldAndGoesAwayWithItsForm) {
   LoopbackServer server;
   Harness h;
-  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
-  spec.controls.push_back(control("webChat", plat::ControlKind::Browser, 0, 0, 400, 300));
-  TestForm& form = h.load(spec);
-  form.show();
-  waitExposed(form.window());
-  auto* view = qobject_cast<QWebEngineView*>(form.widget("webChat"));
+  auto [form, view] = showBrowserForm(h, "webChat");
   ASSERT_NE(view, nullptr);
   QSignalSpy loaded(view, &QWebEngineView::loadFinished);
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 
 namespace qtest_support {
 
@@ -54,6 +55,17 @@ plat::ControlSpec control(std::string name, plat::ControlKind kind, int left, in
   c.width = px(width);
   c.height = px(height);
   return c;
+}
+
+BrowserForm showBrowserForm(Harness& h, const std::string& control, bool retryUnreachable) {
+  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
+  plat::ControlSpec browser = qtest_support::control(control, plat::ControlKind::Browser, 0, 0, 400, 300);
+  browser.retryUnreachable = retryUnreachable;
+  spec.controls.push_back(browser);
+  TestForm& form = h.load(spec);
+  form.show();
+  waitExposed(form.window());
+  return {form, qobject_cast<QWebEngineView*>(form.widget(control))};
 }
 
 bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }

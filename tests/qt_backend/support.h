@@ -12,6 +12,8 @@
 #include "qt_form_view.h"
 #include "qt_platform.h"
 
+class QWebEngineView;
+
 namespace qtest_support {
 
 // Layout values are twips; the tests think in pixels.
@@ -58,6 +60,15 @@ class Harness {
 plat::FormSpec formSpec(plat::BorderStyle border, int left, int top, int width, int height);
 plat::ControlSpec control(std::string name, plat::ControlKind kind, int left, int top, int width, int height,
                           std::string container = {});
+
+// A 400 × 300 borderless form holding one browser control that fills it, loaded, shown
+// and exposed, as the client's windows hold their web views; `retryUnreachable` as the TV
+// and chat views have it.
+struct BrowserForm {
+  TestForm& form;
+  QWebEngineView* view;
+};
+BrowserForm showBrowserForm(Harness& h, const std::string& control, bool retryUnreachable = false);
 
 // Runs the event loop until done() holds or ms have passed; returns done().
 bool waitFor(const std::function<bool()>& done, int ms = 3000);

@@ -22,6 +22,7 @@
 
 #include "platform/service_site.h"
 #include "support.h"
+#include "support/loopback_servers.h"
 #include "support/web_address_cases.h"
 #include "web/address_kinds.h"
 #include "web/engine_switches.h"
@@ -37,33 +38,27 @@ namespace {
 class PageServer {
  public:
   explicit PageServer(std::map<std::string, std::string> pages, const std::string& host = "127.0.0.1")
-      : pages_(std::move(pages)), host_(host) {
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      auto it = pages_.find(req.path);
-      if (it == pages_.end()) {
-        res.status = 404;
-      } else if (it->second.starts_with("->")) {
-        res.set_redirect(it->second.substr(2));
-      } else {
-        res.set_content(it->second, "text/html; charset=utf-8");
-      }
-    });
-    port_ = server_.bind_to_any_port(host_);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~PageServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string address(const std::string& path) const { return "http://" + host_ + ":" + std::to_string(port_) + path; }
+      : pages_(std::move(pages)),
+        routes_(
+            [this](httplib::Server& server) {
+              server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+                auto it = pages_.find(req.path);
+                if (it == pages_.end()) {
+                  res.status = 404;
+                } else if (it->second.starts_with("->")) {
+                  res.set_redirect(it->second.substr(2));
+                } else {
+                  res.set_content(it->second, "text/html; charset=utf-8");
+                }
+              });
+            },
+            host) {}
+  std::string address(const std::string& path) const { return routes_.url(path); }
   QUrl url(const std::string& path) const { return QUrl(QString::fromStdString(address(path))); }
 
  private:
   const std::map<std::string, std::string> pages_;
-  const std::string host_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  testing_support::LoopbackRoutes routes_;  // last: it serves from pages_
 };
 
 // The value of a script run in the view's page.
@@ -452,7 +447,8 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
     SCOPED_TRACE(exit.name);
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
     ASSERT_TRUE(waitFor([&] { return view->window() != form.window() && view->window()->isVisible(); }, 10000));
-    QWidget* full = view->window();
+    // The full-screen window is deleted once left: held so that it is seen to go.
+    QPointer<QWidget> full = view->window();
     ASSERT_TRUE(waitFor([&] { return full->geometry() == screen && view->size() == screen.size(); }, 10000));
     EXPECT_TRUE(full->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ASSERT_TRUE(waitFor([&] { return full->isActiveWindow(); }, 10000));
@@ -463,7 +459,7 @@ TEST(WebFullScreen, TheViewCoversTheScreenAndComesBackToItsPlaceInTheForm) {
     EXPECT_EQ(form.window()->children().indexOf(view), stacking);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(form.window()->geometry(), windowGeometry);
-    EXPECT_TRUE(waitFor([&] { return !full->isVisible(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !full || !full->isVisible(); }, 10000));
     // The page knows it is back, and may go full screen again.
     EXPECT_TRUE(waitFor([&] { return !evaluate(view, "!!document.fullscreenElement").toBool(); }));
     // The keyboard is back with it: its window is active and the page has the focus.
@@ -480,12 +476,8 @@ TEST(WebFullScreen, AFormUnloadedMeanwhileTakesItsViewAndTheFullScreenWindowAlon
       "document.addEventListener('click', () => document.getElementById('player').requestFullscreen());</script>";
   PageServer server({{"/tv", page("tv", body)}});
   Harness h;
-  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
-  spec.controls = {control("Tv", plat::ControlKind::Browser, 0, 0, 400, 300)};
-  TestForm& form = h.load(spec);
-  form.show();
-  waitExposed(form.window());
-  QPointer<QWebEngineView> view = qobject_cast<QWebEngineView*>(form.widget("Tv"));
+  auto [form, shown] = showBrowserForm(h, "Tv");
+  QPointer<QWebEngineView> view = shown;
   QSignalSpy loaded(view.data(), &QWebEngineView::loadFinished);
   form.control("Tv").navigate(server.url("/tv").toString().toStdString());
   ASSERT_TRUE(loaded.wait(20000));

@@ -1,12 +1,8 @@
-// Web views through faults of their page's process and of the service: the back-off
-// schedules, and views that come back by themselves or show the client's notice.
+// Web views through faults of their page's process and of the service: views that come
+// back by themselves or show the client's notice.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -15,16 +11,16 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "support.h"
-#include "web/backoff.h"
+#include "support/loopback_servers.h"
 
 using namespace qtest_support;
-using plat::qt::web::CrashBackoff;
-using plat::qt::web::unreachableRetryDelay;
 using std::chrono::seconds;
 
 namespace {
@@ -33,28 +29,7 @@ namespace {
 // until told otherwise, and that counts the requests for each path.
 class FlakyServer {
  public:
-  FlakyServer() {
-    server_.Get("/empty503", [this](const httplib::Request& req, httplib::Response& res) {
-      count(req.path);
-      res.status = 503;
-    });
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      count(req.path);
-      if (down_) {
-        res.status = 503;
-        res.set_content("<html><body>Bakımdayız</body></html>", "text/html; charset=utf-8");
-        return;
-      }
-      res.set_content("<html><head><title>Yayın</title></head><body>canlı</body></html>", "text/html; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~FlakyServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return routes_.url(path); }
   void setDown(bool down) { down_ = down; }
   int requests(const std::string& path) {
     std::lock_guard lock(mutex_);
@@ -73,37 +48,35 @@ class FlakyServer {
     requests_[path].push_back(std::chrono::steady_clock::now());
   }
 
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::atomic<bool> down_{true};
   std::mutex mutex_;
   std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> requests_;
+  // Last: it serves from the members above.
+  testing_support::LoopbackRoutes routes_{[this](httplib::Server& server) {
+    server.Get("/empty503", [this](const httplib::Request& req, httplib::Response& res) {
+      count(req.path);
+      res.status = 503;
+    });
+    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      count(req.path);
+      if (down_) {
+        res.status = 503;
+        res.set_content("<html><body>Bakımdayız</body></html>", "text/html; charset=utf-8");
+        return;
+      }
+      res.set_content("<html><head><title>Yayın</title></head><body>canlı</body></html>", "text/html; charset=utf-8");
+    });
+  }};
 };
 
-// An address where nothing listens: a port bound and let go again.
-std::string refusedUrl() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  ::close(fd);
-  EXPECT_TRUE(bound);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-}
-
+// The page's text, or an empty one when the page gives none within 5 s. The answer may
+// come after that, or only when the page is destroyed (the engine then answers every
+// pending request): it must not be written into this call's finished frame.
 QString pageText(QWebEngineView* view) {
-  QString text;
-  bool done = false;
-  view->page()->toPlainText([&](const QString& t) {
-    text = t;
-    done = true;
-  });
-  waitFor([&] { return done; }, 5000);
-  return text;
+  auto text = std::make_shared<std::optional<QString>>();
+  view->page()->toPlainText([text](const QString& t) { *text = t; });
+  waitFor([&] { return text->has_value(); }, 5000);
+  return text->value_or(QString());
 }
 
 bool shows(QWebEngineView* view, const QString& words) { return pageText(view).contains(words); }
@@ -114,57 +87,10 @@ QWebEngineView* browser(TestForm& form, const std::string& name) {
 
 }  // namespace
 
-TEST(WebRecoverySchedule, AnUnreachablePageIsTriedAgainAfterDoublingWaitsOfAtMostAMinute) {
-  const int expected[] = {5, 10, 20, 40, 60, 60, 60};
-  for (int failures = 1; failures <= 7; ++failures) {
-    EXPECT_EQ(unreachableRetryDelay(failures), seconds(expected[failures - 1])) << failures << " failures";
-  }
-}
-
-TEST(WebRecoverySchedule, ADeadPageComesBackAtOnceUntilItDiesInALoop) {
-  // Each death comes `alive` seconds after the page came back (after the last wait).
-  struct Death {
-    int alive;
-    int wait;
-  };
-  const struct {
-    const char* name;
-    std::vector<Death> deaths;
-  } cases[] = {
-      {"a crash loop is held back, up to a minute",
-       {{0, 1}, {2, 1}, {2, 1}, {2, 5}, {2, 10}, {2, 20}, {2, 40}, {2, 60}, {2, 60}, {2, 60}}},
-      {"deaths more than a minute apart always come back at once", {{0, 1}, {70, 1}, {61, 1}, {90, 1}, {65, 1}}},
-      {"three deaths spread over more than a minute do not count as a loop",
-       {{0, 1}, {25, 1}, {25, 1}, {25, 1}, {25, 1}}},
-      {"a page that lives a minute after a loop starts afresh",
-       {{0, 1}, {1, 1}, {1, 1}, {1, 5}, {1, 10}, {60, 1}, {1, 1}, {1, 1}, {1, 5}}},
-      {"a page that keeps dying within the minute stays held back",
-       {{0, 1}, {1, 1}, {1, 1}, {1, 5}, {1, 10}, {1, 20}, {1, 40}, {1, 60}, {59, 60}, {59, 60}}},
-  };
-  for (const auto& c : cases) {
-    CrashBackoff backoff;
-    auto now = CrashBackoff::Clock::time_point() + std::chrono::hours(1);
-    int number = 0;
-    for (const Death& death : c.deaths) {
-      now += seconds(death.alive);
-      const auto wait = backoff.delayAfterDeath(now);
-      EXPECT_EQ(wait, seconds(death.wait)) << c.name << ", death " << ++number;
-      now += wait;
-    }
-  }
-}
-
 TEST(WebRecovery, ATvViewShowsTheNoticeAndLoadsItsPageByItselfOnceTheServiceAnswers) {
   FlakyServer server;
   Harness h;
-  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
-  plat::ControlSpec tv = control("Tv", plat::ControlKind::Browser, 0, 0, 400, 300);
-  tv.retryUnreachable = true;
-  spec.controls.push_back(tv);
-  TestForm& form = h.load(spec);
-  form.show();
-  waitExposed(form.window());
-  QWebEngineView* view = browser(form, "Tv");
+  auto [form, view] = showBrowserForm(h, "Tv", /*retryUnreachable=*/true);
 
   // The notice counts down the seconds to the next try.
   form.control("Tv").navigate(server.url("/program/tv.php"));
@@ -193,16 +119,9 @@ TEST(WebRecovery, ANavigationWhileTheNoticeIsUpShowsTheNewPageAndEndsTheTries) {
   FlakyServer server;
   server.setDown(false);
   Harness h;
-  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
-  plat::ControlSpec chat = control("chat_html", plat::ControlKind::Browser, 0, 0, 400, 300);
-  chat.retryUnreachable = true;
-  spec.controls.push_back(chat);
-  TestForm& form = h.load(spec);
-  form.show();
-  waitExposed(form.window());
-  QWebEngineView* view = browser(form, "chat_html");
+  auto [form, view] = showBrowserForm(h, "chat_html", /*retryUnreachable=*/true);
 
-  form.control("chat_html").navigate(refusedUrl());
+  form.control("chat_html").navigate(testing_support::refusingOrigin() + "/");
   ASSERT_TRUE(waitFor([&] { return shows(view, "saniye sonra yeniden denenecek"); }, 20000));
   form.control("chat_html").navigate(server.url("/sohbet/sohbet.php"));
   ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
@@ -222,7 +141,7 @@ TEST(WebRecovery, OtherViewsOnlyShowTheNotice) {
   } cases[] = {
       {"busy", server.url("/haber/1")},
       {"busyWithoutBody", server.url("/empty503")},
-      {"refused", refusedUrl()},
+      {"refused", testing_support::refusingOrigin() + "/"},
       {"noName", "http://suvratv.invalid/"},
   };
   int left = 0;
@@ -251,12 +170,7 @@ TEST(WebRecovery, AViewWhosePageProcessIsKilledLoadsItsPageAgain) {
   FlakyServer server;
   server.setDown(false);
   Harness h;
-  plat::FormSpec spec = formSpec(plat::BorderStyle::None, 100, 100, 400, 300);
-  spec.controls.push_back(control("link", plat::ControlKind::Browser, 0, 0, 400, 300));
-  TestForm& form = h.load(spec);
-  form.show();
-  waitExposed(form.window());
-  QWebEngineView* view = browser(form, "link");
+  auto [form, view] = showBrowserForm(h, "link");
   form.control("link").navigate(server.url("/haber/1"));
   ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
 

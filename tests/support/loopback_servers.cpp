@@ -44,26 +44,35 @@ void readRequestHead(int fd) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::string path) : server_(std::make_unique<httplib::Server>()) {
-  server_->Get(path, [this](const httplib::Request&, httplib::Response& res) {
-    ++requests_;
-    std::lock_guard lock(mutex_);
-    res.status = status_;
-    res.set_content(body_, "text/plain");
-  });
-  port_ = server_->bind_to_any_port("127.0.0.1");
+LoopbackRoutes::LoopbackRoutes(const std::function<void(httplib::Server&)>& routes, std::string host)
+    : host_(std::move(host)), server_(std::make_unique<httplib::Server>()) {
+  routes(*server_);
+  port_ = server_->bind_to_any_port(host_);
   if (port_ <= 0) throw std::runtime_error("cannot bind the loopback HTTP server");
+  // Bound and listening already: connections wait in the backlog until accepted.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only reaches a server that has started its loop.
   while (!server_->is_running()) std::this_thread::yield();
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() {
+LoopbackRoutes::~LoopbackRoutes() {
   server_->stop();
   thread_.join();
 }
 
-std::string LoopbackHttpServer::origin() const { return loopbackOrigin(port_); }
+std::string LoopbackRoutes::url(const std::string& path) const {
+  return "http://" + host_ + ":" + std::to_string(port_) + path;
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::string path)
+    : routes_([this, path](httplib::Server& server) {
+        server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+          ++requests_;
+          std::lock_guard lock(mutex_);
+          res.status = status_;
+          res.set_content(body_, "text/plain");
+        });
+      }) {}
 
 void LoopbackHttpServer::serve(std::string body, int status) {
   std::lock_guard lock(mutex_);

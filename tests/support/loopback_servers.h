@@ -14,26 +14,42 @@ class Server;
 
 namespace testing_support {
 
+// An HTTP server on a loopback address (127.0.0.1 unless told another, such as
+// 127.0.0.2 standing for another site), at a port the system picks, with the routes a
+// test gives it. Bound before the constructor returns; serves from a thread of the test
+// process until it goes away.
+class LoopbackRoutes {
+ public:
+  explicit LoopbackRoutes(const std::function<void(httplib::Server&)>& routes, std::string host = "127.0.0.1");
+  ~LoopbackRoutes();
+
+  // The address of a path there: "http://HOST:PORT/path".
+  std::string url(const std::string& path) const;
+
+ private:
+  std::string host_;
+  std::unique_ptr<httplib::Server> server_;
+  int port_;
+  std::thread thread_;
+};
+
 // An HTTP server on 127.0.0.1, at a port the system picks, that answers GET requests
 // for one path with a body and status the test sets. Serves from a thread of the test
 // process until it goes away.
 class LoopbackHttpServer {
  public:
   explicit LoopbackHttpServer(std::string path);
-  ~LoopbackHttpServer();
 
-  std::string origin() const;
+  std::string origin() const { return routes_.url(""); }
   void serve(std::string body, int status = 200);
   int requests() const { return requests_; }
 
  private:
-  std::unique_ptr<httplib::Server> server_;
-  int port_;
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::string body_;
   int status_ = 200;
   std::atomic<int> requests_ = 0;
+  LoopbackRoutes routes_;  // last: it serves from the members above
 };
 
 // A TCP server on 127.0.0.1 below HTTP: it reads each request and answers with fixed

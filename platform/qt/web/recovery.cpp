@@ -73,7 +73,10 @@ void PageRecovery::loadingChanged(const QWebEngineLoadingInfo& info) {
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus: break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-      // Some engine versions report an HTTP error page with a body as loaded.
+      // A load that succeeded may still carry the answer's HTTP status: Qt documents
+      // HttpStatusCodeDomain for successful loads too. QtWebEngine 6.4.2 reports a 5xx
+      // answer as a failed load, with a body or without; a 5xx reported as loaded must
+      // not pass for the page either.
       if (cannotBeReached(info)) {
         cannotReach();
         break;
