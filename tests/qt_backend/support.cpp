@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -75,12 +76,39 @@ void waitExposed(QWidget* window) {
   QTest::qWait(50);  // let the window manager's configure events settle
 }
 
+namespace {
+
+// What xwininfo says of a window, in the C locale.
+QString xwininfo(QWidget* window, const QStringList& options) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C.UTF-8");
+  p.setProcessEnvironment(env);
+  p.start("xwininfo", options + QStringList{"-id", QString::number(window->winId())});
+  p.waitForFinished(5000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Qt calls the icon's window visible as soon as it asks for it to be shown; a click
+// reaches it only once the notification area has taken it in and mapped it, which on a
+// loaded machine comes noticeably later.
+bool embeddedAndViewable(QWidget* icon) {
+  static const QRegularExpression parentLine("Parent window id: [^\n]*");
+  const QString parent = parentLine.match(xwininfo(icon, {"-children"})).captured();
+  return !parent.isEmpty() && !parent.contains("(the root window)") &&
+         xwininfo(icon, {}).contains("Map State: IsViewable");
+}
+
+}  // namespace
+
 QWidget* waitForEmbeddedTrayIcon(int ms) {
   QWidget* icon = nullptr;
   waitFor(
       [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-          if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible()) icon = w;
+          if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->isVisible() &&
+              embeddedAndViewable(w))
+            icon = w;
         return icon != nullptr;
       },
       ms);

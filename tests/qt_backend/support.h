@@ -73,9 +73,9 @@ BrowserForm showBrowserForm(Harness& h, const std::string& control, bool retryUn
 // Runs the event loop until done() holds or ms have passed; returns done().
 bool waitFor(const std::function<bool()>& done, int ms = 3000);
 void waitExposed(QWidget* window);
-// The window of a tray icon embedded in the notification area, once it shows; null
-// after ms without one.
-QWidget* waitForEmbeddedTrayIcon(int ms = 3000);
+// The window of a tray icon embedded in the notification area, once the area has taken
+// it in and it is mapped there; null after ms without one.
+QWidget* waitForEmbeddedTrayIcon(int ms = 10000);
 
 // What xprop reports for a window's property, so that checks go through the X server.
 QString xprop(QWidget* window, const char* property);

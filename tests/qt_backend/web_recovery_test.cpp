@@ -201,7 +201,7 @@ TEST(WebRecovery, TheNextTryIsTheProgramsPageWhereverThePageWentMeanwhile) {
   form.control("Tv").navigate(server.url("/program/tv.php"));
   ASSERT_TRUE(waitFor([&] { return view->title() == "Yayın"; }, 20000));
 
-  const std::string gone = refusedUrl();
+  const std::string gone = testing_support::refusingOrigin() + "/";
   view->page()->runJavaScript(QString::fromStdString("location.href = '" + gone + "'"));
   ASSERT_TRUE(waitFor([&] { return shows(view, "saniye sonra yeniden denenecek"); }, 20000));
   ASSERT_TRUE(waitFor([&] { return server.requests("/program/tv.php") == 2; }, 20000));
