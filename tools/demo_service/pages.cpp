@@ -96,9 +96,19 @@ video { display: block; width: 100%; height: 100%; object-fit: contain; backgrou
   function say(text) { status.textContent = text; status.hidden = !text; }
   video.addEventListener("playing", function () { say(""); });
   if (window.Hls && Hls.isSupported()) {
+    // While the channel's encoder starts, the service answers the playlist with 503 and
+    // "Retry-After: 1": ask again every second for half a minute before giving up
+    // (hls.js's own default tries once more), for the first load and for the reloads of
+    // a live playlist alike.
+    var playlistPolicy = { default: {
+      maxTimeToFirstByteMs: Infinity, maxLoadTimeMs: 20000,
+      timeoutRetry: { maxNumRetry: 2, retryDelayMs: 0, maxRetryDelayMs: 0 },
+      errorRetry: { maxNumRetry: 30, retryDelayMs: 1000, maxRetryDelayMs: 1000, backoff: "linear" }
+    } };
     // Played video is dropped from the buffer after 30 s: kept, a live channel fills the
     // page's memory for hours, up to the engine's media buffer limit.
-    var hls = new Hls({ liveSyncDurationCount: 2, backBufferLength: 30 });
+    var hls = new Hls({ liveSyncDurationCount: 2, backBufferLength: 30,
+      manifestLoadPolicy: playlistPolicy, playlistLoadPolicy: playlistPolicy });
     hls.on(Hls.Events.ERROR, function (event, data) {
       if (!data.fatal) return;
       if (data.type === Hls.ErrorTypes.MEDIA_ERROR) {
