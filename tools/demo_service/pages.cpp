@@ -329,8 +329,10 @@ a { color: #1b5e20; }
 </html>
 )";
 
-// Shared frame of the small pages shown in the 180x92 notifier; a wider view
-// gets bigger type.
+// Shared frame of the small pages shown in the notifier; a wider view gets bigger type.
+// The notifier's view is 195x92, but its right 21 pixels lie under the window's right
+// edge and past it (where a scroll bar would sit), so the text keeps clear of them and
+// wraps, long words included, within the 174 pixels that show.
 std::string smallPage(std::string_view title, std::string_view text) {
   std::string page = R"(<!DOCTYPE html>
 <html lang="tr">
@@ -341,7 +343,8 @@ std::string smallPage(std::string_view title, std::string_view text) {
   page += R"(</title>
 <style>
 html, body { margin: 0; padding: 0; overflow: hidden; background: #fff; color: #222; }
-body { padding: 4px 6px; font: 11px/1.25 "Liberation Sans", Arial, sans-serif; }
+body { padding: 4px 27px 4px 6px; font: 11px/1.25 "Liberation Sans", Arial, sans-serif;
+  overflow-wrap: anywhere; }
 h1 { margin: 0 0 3px; font-size: 12px; line-height: 1.2; color: #1b5e20; }
 p { margin: 0; }
 @media (min-width: 400px) {
