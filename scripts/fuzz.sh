@@ -9,6 +9,11 @@ build=${1:?usage: fuzz.sh BUILD_DIR}
 seconds=${FUZZ_SECONDS:-300}
 cd "$(dirname "$0")/.."
 
+# The targets write the client's data files at every input, and the client syncs them:
+# on a disk that wait is nearly all of a run (ten inputs a second instead of a
+# thousand). Their scratch directories go to memory when there is a tmpfs for it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 failed=()
 for target in service_text records message_list demo_chat; do
   work="$build/fuzz-corpus/$target"
