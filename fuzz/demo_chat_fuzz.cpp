@@ -78,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::deque<std::int64_t> roomAccepted;                    // everyone's posts in the last second
   std::uint64_t last = 0;
   std::int64_t now = 1'700'000'000'000;
+  // The accepted posts as sent, the last 200: what the room should keep.
+  struct Sent {
+    bool clean;
+    std::string nickname, text;
+  };
+  std::deque<Sent> sent;
 
   const auto parts = fields(data, size);
   for (std::size_t i = 0; i + 2 < parts.size(); i += 3) {
@@ -108,15 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       roomAccepted.push_back(now);
       require(times.size() <= ChatRoom::kMostPostsPerSecond, "at most five posts a second from a client");
       require(roomAccepted.size() <= ChatRoom::kMostRoomPostsPerSecond, "at most ten posts a second in the room");
-      const json kept = answerOf(room.messagesAfter(last - 1)).at("mesajlar");
-      require(kept.size() == 1, "the post is kept");
-      const auto keptText = kept[0].at("metin").get<std::string>();
-      const auto keptName = kept[0].at("rumuz").get<std::string>();
-      const std::size_t keptChars = cleanLength(keptText), keptNameChars = cleanLength(keptName);
-      require(keptChars >= 1 && keptChars <= ChatRoom::kMostTextChars, "a kept text is clean and short enough");
-      require(keptNameChars >= 1 && keptNameChars <= ChatRoom::kMostNicknameChars,
-              "a kept nickname is clean and short enough");
-      if (clean) require(keptText == text && keptName == nickname, "a clean post comes back exactly");
+      sent.push_back({clean, std::string(nickname), std::string(text)});
+      if (sent.size() > ChatRoom::kKeptMessages) sent.pop_front();
     } else {
       require(answer.status == 400 || answer.status == 429, "a refusal is 400 or 429");
       require(!reply.at("hata").get<std::string>().empty(), "a refusal says why");
@@ -129,7 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const json& list = all.at("mesajlar");
   require(all.at("son") == last, "the newest number is the count of accepted posts");
   require(list.size() == std::min<std::uint64_t>(last, ChatRoom::kKeptMessages), "the last 200 are kept");
-  for (std::size_t k = 0; k < list.size(); ++k)
+  for (std::size_t k = 0; k < list.size(); ++k) {
     require(list[k].at("no") == last - list.size() + 1 + k, "kept messages are the newest, in order");
+    const auto keptText = list[k].at("metin").get<std::string>();
+    const auto keptName = list[k].at("rumuz").get<std::string>();
+    const std::size_t keptChars = cleanLength(keptText), keptNameChars = cleanLength(keptName);
+    require(keptChars >= 1 && keptChars <= ChatRoom::kMostTextChars, "a kept text is clean and short enough");
+    require(keptNameChars >= 1 && keptNameChars <= ChatRoom::kMostNicknameChars,
+            "a kept nickname is clean and short enough");
+    if (sent[k].clean)
+      require(keptText == sent[k].text && keptName == sent[k].nickname, "a clean post comes back exactly");
+  }
   return 0;
 }
