@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo service over plain HTTP, as a browser or a stranger talks to it, with an
 # encoder that never writes a playlist: the playlist is answered at once with 503 and
-# Retry-After and holds up nothing else; the chat takes posts only from ids it issued,
-# and at most ten a second from everyone together; a request's path cannot forge a line
+# Retry-After and holds up nothing else; the chat takes posts only from ids it issued
+# (a poll without one gets one), and at most ten a second from everyone together; a request's path cannot forge a line
 # of the request log; a channel directory left by a killed service is removed.
 source "$(dirname "$0")/lib.sh"
 
@@ -54,6 +54,15 @@ for i in $(seq 10); do
     fail "playlist request $i was not told to come back: $(cat "$WORK/playlist.$i")"
 done
 
+# A chat page left open across a restart of the service holds an id of the last run:
+# its next poll brings it one of this run.
+request GET "/sohbet/mesajlar?sonra=0" "${id:0:47}$([ "${id:47}" = 0 ] && echo 1 || echo 0)"
+polled=$(header Set-Cookie | sed -n 's/^sohbet=\([0-9a-f]*\);.*/\1/p')
+request POST /sohbet/mesajlar "$polled" "rumuz=Can&metin=yeniden"
+[ "$(status)" = 200 ] || fail "the id a poll gave could not post: $(cat "$ANSWER")"
+request GET "/sohbet/mesajlar?sonra=0" "$polled"
+[ -z "$(header Set-Cookie)" ] || fail "a poll with an issued id was given another"
+
 # Ids it never issued.
 last=${id:47}
 [ "$last" = 0 ] && other=1 || other=0
@@ -96,8 +105,8 @@ took=$(awk -v a="$started" -v b="$sent" 'BEGIN { printf "%d", (b - a) * 1000 }')
 request GET '/x%0aPOST%20/sohbet/mesajlar%20200'
 [ "$(status)" = 404 ] || fail "the forged path was answered $(status)"
 grep -qx 'GET /x%0APOST%20/sohbet/mesajlar%20200 404' "$SERVICE_LOG" || fail "the forged path was not logged escaped"
-[ "$(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG")" = 11 ] ||
-  fail "the log counts $(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG") accepted posts, not 11"
+[ "$(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG")" = 12 ] ||
+  fail "the log counts $(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG") accepted posts, not 12"
 
 wait_for 5 test ! -e "$stale" || fail "the directory of a killed service was not removed"
 grep -q "removed $stale" "$SERVICE_LOG" || fail "the service did not say it removed $stale"
