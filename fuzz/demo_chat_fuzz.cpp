@@ -71,7 +71,9 @@ void checkCookies(const demo::ChatIds& ids, const std::array<std::string, kClien
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const demo::ChatIds ids(std::array<unsigned char, demo::ChatIds::kKeyBytes>{1, 2, 3});
+  // A key of this process, as in the service: with a fixed one, an id the fuzzer learnt
+  // from an earlier process's comparisons would be valid here without being issued.
+  static const demo::ChatIds ids;
   static const std::array<std::string, kClients> issued{ids.issue(), ids.issue(), ids.issue(), ids.issue()};
   ChatRoom room;
   std::array<std::deque<std::int64_t>, kClients> accepted;  // each client's posts in the last second
