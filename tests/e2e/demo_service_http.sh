@@ -72,41 +72,48 @@ for forged in 0123456789abcdef "$(printf '0%.0s' $(seq 48))" "${id:0:47}$other" 
 done
 
 # Fifteen writers, each with an id of its own, post at once: ten get in. All connections
-# are open before the first post goes, so the posts leave within milliseconds.
-sleep 1
-ids=() fds=()
-for i in $(seq 15); do ids+=("$(new_id)"); done
-for i in $(seq 15); do
-  exec {fd}<>/dev/tcp/127.0.0.1/18080
-  fds+=("$fd")
+# are open before the first post goes, so the posts leave within milliseconds; a burst
+# whose answers took a second or more (a busy machine) proves nothing and is tried again.
+burst() {
+  local ids=() fds=() i fd code body="rumuz=Kalabalik&metin=selam" started
+  for i in $(seq 15); do ids+=("$(new_id)"); done
+  for i in $(seq 15); do
+    exec {fd}<>/dev/tcp/127.0.0.1/18080
+    fds+=("$fd")
+  done
+  started=$EPOCHREALTIME
+  for i in "${!ids[@]}"; do
+    printf 'POST /sohbet/mesajlar HTTP/1.0\r\nCookie: sohbet=%s\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' \
+      "${ids[$i]}" "${#body}" "$body" >&"${fds[$i]}"
+  done
+  accepted=0 refused=0
+  for fd in "${fds[@]}"; do
+    read -r _ code _ <&"$fd" || code=none
+    exec {fd}<&-
+    case "$code" in
+      200) accepted=$((accepted + 1)) ;;
+      429) refused=$((refused + 1)) ;;
+      *) fail "a post was answered $code" ;;
+    esac
+  done
+  took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')
+}
+all_accepted=2  # the two posts above
+for try in 1 2 3; do
+  sleep 1.1
+  burst
+  all_accepted=$((all_accepted + accepted))
+  [ "$took" -lt 1000 ] && break
 done
-body="rumuz=Kalabalik&metin=selam"
-started=$EPOCHREALTIME
-for i in "${!ids[@]}"; do
-  printf 'POST /sohbet/mesajlar HTTP/1.0\r\nCookie: sohbet=%s\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' \
-    "${ids[$i]}" "${#body}" "$body" >&"${fds[$i]}"
-done
-sent=$EPOCHREALTIME
-accepted=0 refused=0
-for fd in "${fds[@]}"; do
-  read -r _ code _ <&"$fd" || code=none
-  exec {fd}<&-
-  case "$code" in
-    200) accepted=$((accepted + 1)) ;;
-    429) refused=$((refused + 1)) ;;
-    *) fail "a post was answered $code" ;;
-  esac
-done
-took=$(awk -v a="$started" -v b="$sent" 'BEGIN { printf "%d", (b - a) * 1000 }')
-[ "$took" -lt 500 ] || fail "sending fifteen posts took $took ms: too slow to tell the room's limit"
+[ "$took" -lt 1000 ] || fail "fifteen posts were answered in $took ms at best: too slow to tell the room's limit"
 [ "$accepted" = 10 ] && [ "$refused" = 5 ] || fail "the room took $accepted of 15 posts sent at once"
 
 # A path that would be a log line of its own, decoded.
 request GET '/x%0aPOST%20/sohbet/mesajlar%20200'
 [ "$(status)" = 404 ] || fail "the forged path was answered $(status)"
 grep -qx 'GET /x%0APOST%20/sohbet/mesajlar%20200 404' "$SERVICE_LOG" || fail "the forged path was not logged escaped"
-[ "$(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG")" = 12 ] ||
-  fail "the log counts $(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG") accepted posts, not 12"
+[ "$(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG")" = "$all_accepted" ] ||
+  fail "the log counts $(grep -c '^POST /sohbet/mesajlar 200$' "$SERVICE_LOG") accepted posts, not $all_accepted"
 
 wait_for 5 test ! -e "$stale" || fail "the directory of a killed service was not removed"
 grep -q "removed $stale" "$SERVICE_LOG" || fail "the service did not say it removed $stale"
