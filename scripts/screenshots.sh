@@ -99,8 +99,16 @@ away
 shoot "$main" main-window
 
 # Two other viewers write first; this one picks a nickname and answers, by keyboard.
+# A chat id the service issued, from the Set-Cookie of its chat page.
+chat_id() {
+  exec 3<>/dev/tcp/127.0.0.1/18080
+  printf 'GET /sohbet/sohbet.php HTTP/1.0\r\n\r\n' >&3
+  sed -n 's/^Set-Cookie: sohbet=\([0-9a-f]*\);.*/\1/p' <&3
+  exec 3<&-
+}
 post_as() {
-  local id=$1 nickname=$2 text=$3 body
+  local nickname=$1 text=$2 body id
+  id=$(chat_id)
   body="rumuz=$(urlencode "$nickname")&metin=$(urlencode "$text")"
   exec 3<>/dev/tcp/127.0.0.1/18080
   printf 'POST /sohbet/mesajlar HTTP/1.0\r\nCookie: sohbet=%s\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' \
@@ -118,8 +126,8 @@ urlencode() {
     esac
   done
 }
-post_as 00000000000000a1 "Ayşe" "İyi akşamlar herkese!"
-post_as 00000000000000b2 "Mehmet" "Selam Ayşe, yayın bu akşam çok net."
+post_as "Ayşe" "İyi akşamlar herkese!"
+post_as "Mehmet" "Selam Ayşe, yayın bu akşam çok net."
 
 client_origin_of "$main"
 mx=$X my=$Y

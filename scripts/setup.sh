@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev qt6-image-formats-plugins
-  libcurl4-openssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev nlohmann-json3-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox trayer xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils imagemagick desktop-file-utils
   sox clang libclang-rt-14-dev

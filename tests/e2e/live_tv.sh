@@ -50,7 +50,10 @@ playlist() {
   cat <&3
   exec 3<&-
 }
-playlist | grep -q '^#EXTM3U' || fail "no playlist after the encoder was stopped"
+# While the new encoder starts, players are told to come back rather than held.
+playlist | grep -qi '^Retry-After: 1' || fail "the first request after the stop was not told to come back"
+has_playlist() { playlist | grep -q '^#EXTM3U'; }
+wait_for 20 has_playlist || fail "no playlist after the encoder was stopped"
 encoder
 [ -d "$DIR" ] && kill -0 "$PID" || fail "the encoder did not start again"
 kill -TERM "$SERVICE_PID"

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -18,7 +22,9 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // A stand-in encoder: writes a playlist and a segment into its directory, then waits
-// for its signal (or, with "once", ends by itself; with "never", writes nothing).
+// for its signal. Other ways, given as its argument or by setMode() for the next start:
+// "once" ends right after writing, "brief" a second after, "never" writes
+// nothing, "fail" ends at once without writing.
 class FakeEncoder {
  public:
   FakeEncoder() {
@@ -26,14 +32,18 @@ class FakeEncoder {
     if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp");
     dir_ = dir;
     std::ofstream(dir_ / "encoder") << "#!/bin/sh\n"
-                                       "[ \"$1\" = never ] && exec sleep 600\n"
+                                       "mode=${1:-$(cat \"$0.mode\" 2>/dev/null)}\n"
+                                       "[ \"$mode\" = never ] && exec sleep 600\n"
+                                       "[ \"$mode\" = fail ] && exit 1\n"
                                        "printf '#EXTM3U\\nseg00000.ts\\n' > canli.m3u8\n"
                                        "echo segment > seg00000.ts\n"
-                                       "[ \"$1\" = once ] && exit 3\n"
+                                       "[ \"$mode\" = once ] && exit 3\n"
+                                       "[ \"$mode\" = brief ] && sleep 1 && exit 0\n"
                                        "exec sleep 600\n";
     fs::permissions(dir_ / "encoder", fs::perms::owner_all);
   }
   ~FakeEncoder() { fs::remove_all(dir_); }
+  void setMode(const std::string& mode) const { std::ofstream(dir_ / "encoder.mode") << mode << "\n"; }
   demo::EncoderCommand command(std::vector<std::string> args = {}) const {
     return {(dir_ / "encoder").string(), std::move(args)};
   }
@@ -52,9 +62,15 @@ pid_t pidIn(const std::string& line) {
 struct Log {
   std::mutex mutex;
   std::vector<std::string> lines;
+  std::vector<std::chrono::steady_clock::time_point> starts;
   void operator()(const std::string& line) {
     std::lock_guard lock(mutex);
     lines.push_back(line);
+    if (line.find("encoder started") != std::string::npos) starts.push_back(std::chrono::steady_clock::now());
+  }
+  std::vector<std::chrono::steady_clock::time_point> startTimes() {
+    std::lock_guard lock(mutex);
+    return starts;
   }
   std::string all() {
     std::lock_guard lock(mutex);
@@ -92,6 +108,13 @@ bool within(std::chrono::milliseconds limit, Condition condition) {
   return true;
 }
 
+// Asks for the playlist as a player does, until there is one or `limit` has passed.
+std::optional<std::string> playlistWithin(demo::LiveChannel& channel, std::chrono::milliseconds limit) {
+  std::optional<std::string> text;
+  within(limit, [&] { return (text = channel.playlist().text).has_value(); });
+  return text;
+}
+
 TEST(LiveChannel, StartsOnTheFirstPlaylistRequestAndStopsWhenIdleOrDestroyed) {
   FakeEncoder fake;
   Log log;
@@ -103,7 +126,10 @@ TEST(LiveChannel, StartsOnTheFirstPlaylistRequestAndStopsWhenIdleOrDestroyed) {
     EXPECT_EQ(log.started().first, -1) << "started before anyone asked";
     EXPECT_EQ(channel.segment("seg00000.ts"), std::nullopt);
 
-    EXPECT_EQ(channel.playlist(10s), "#EXTM3U\nseg00000.ts\n");
+    const auto asked = channel.playlist();
+    EXPECT_EQ(asked.text, std::nullopt) << "a playlist before the encoder could write one";
+    EXPECT_EQ(asked.retryAfter, 1s);
+    EXPECT_EQ(playlistWithin(channel, 10s), "#EXTM3U\nseg00000.ts\n");
     std::tie(first, firstDir) = log.started();
     ASSERT_GT(first, 0) << log.all();
     EXPECT_TRUE(running(first));
@@ -127,7 +153,7 @@ TEST(LiveChannel, StartsOnTheFirstPlaylistRequestAndStopsWhenIdleOrDestroyed) {
     EXPECT_EQ(channel.segment("seg00000.ts"), std::nullopt);
 
     // The next viewer starts it again.
-    ASSERT_TRUE(channel.playlist(10s));
+    ASSERT_TRUE(playlistWithin(channel, 10s));
     std::tie(second, secondDir) = log.started();
     EXPECT_NE(second, first);
     EXPECT_TRUE(running(second));
@@ -141,31 +167,160 @@ TEST(LiveChannel, AnEncoderThatEndsByItselfIsCleanedUpAndStartedAgain) {
   FakeEncoder fake;
   Log log;
   demo::LiveChannel channel(fake.command({"once"}), 30s, std::ref(log));
-  ASSERT_TRUE(channel.playlist(10s));
+  ASSERT_TRUE(playlistWithin(channel, 10s));
   const auto [pid, dir] = log.started();
   EXPECT_TRUE(within(10s, [&] { return log.all().find("ended by itself (exit status 3)") != std::string::npos; }))
       << log.all();
   EXPECT_TRUE(within(10s, [&] { return !fs::exists(dir); }));
-  ASSERT_TRUE(channel.playlist(10s));
+  ASSERT_TRUE(playlistWithin(channel, 10s));
   EXPECT_NE(log.started().first, pid);
 }
 
-TEST(LiveChannel, ClosingAnswersAWaitingRequestAtOnceAndStopsTheEncoder) {
+TEST(LiveChannel, AHungEncoderHoldsNoRequestAndClosingStopsIt) {
   FakeEncoder fake;
   Log log;
   demo::LiveChannel channel(fake.command({"never"}), 30s, std::ref(log));
-  std::optional<std::string> answer = "not yet";
-  std::thread viewer([&] { answer = channel.playlist(60s); });
-  ASSERT_TRUE(within(10s, [&] { return log.started().first > 0; })) << log.all();
+  // Ten viewers asking over and over while the encoder writes nothing: every answer
+  // comes at once and tells them to come back.
+  std::vector<std::thread> viewers;
+  std::atomic<int> slow = 0, answered = 0, withText = 0;
+  for (int v = 0; v < 10; ++v) {
+    viewers.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        const auto reply = channel.playlist();
+        if (std::chrono::steady_clock::now() - before > 500ms) ++slow;
+        if (reply.text) ++withText;
+        if (reply.retryAfter >= 1s) ++answered;
+        std::this_thread::sleep_for(50ms);
+      }
+    });
+  }
+  for (auto& viewer : viewers) viewer.join();
+  EXPECT_EQ(slow, 0);
+  EXPECT_EQ(withText, 0);
+  EXPECT_EQ(answered, 200);
   const auto [pid, dir] = log.started();
-  const auto before = std::chrono::steady_clock::now();
+  ASSERT_GT(pid, 0) << log.all();
+  EXPECT_EQ(log.all().find("encoder started", log.all().find("encoder started") + 1), std::string::npos)
+      << "a hung encoder was started twice:\n"
+      << log.all();
+
   channel.close();
-  viewer.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "the waiting request held the service up";
-  EXPECT_EQ(answer, std::nullopt);
   EXPECT_FALSE(running(pid));
   EXPECT_FALSE(fs::exists(dir));
-  EXPECT_EQ(channel.playlist(1s), std::nullopt) << "a closed channel started again";
+  EXPECT_EQ(channel.playlist().text, std::nullopt) << "a closed channel answered";
+  EXPECT_EQ(log.all().find("encoder started", log.all().find("encoder started") + 1), std::string::npos)
+      << "a closed channel started again";
+}
+
+TEST(LiveChannel, AnEncoderThatFailsAtOnceIsStartedAgainAfterGrowingWaits) {
+  FakeEncoder fake;
+  fake.setMode("fail");
+  Log log;
+  const demo::RestartPolicy policy{.quickEnd = 400ms, .firstWait = 200ms, .longestWait = 800ms};
+  demo::LiveChannel channel(fake.command(), 30s, std::ref(log), policy);
+  // A player asking every 20 ms for 3 s.
+  bool toldToWait = false;
+  const auto end = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < end) {
+    const auto reply = channel.playlist();
+    EXPECT_EQ(reply.text, std::nullopt);
+    toldToWait = toldToWait || reply.retryAfter >= 1s;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(toldToWait);
+  const auto starts = log.startTimes();
+  // Starts at 0, then at least 0.2, 0.4, 0.8 and 0.8 s apart: five at most in 3 s.
+  ASSERT_GE(starts.size(), 3u) << log.all();
+  EXPECT_LE(starts.size(), 5u) << log.all();
+  const std::chrono::milliseconds waits[] = {200ms, 400ms, 800ms, 800ms};
+  for (std::size_t i = 1; i < starts.size(); ++i)
+    EXPECT_GE(starts[i] - starts[i - 1], waits[i - 1] * 9 / 10) << "start " << i << "\n" << log.all();
+  EXPECT_NE(log.all().find("the next start waits 800 ms"), std::string::npos) << log.all();
+
+  // Once an encoder runs longer than a failure would, the next one starts at once.
+  fake.setMode("brief");
+  ASSERT_TRUE(playlistWithin(channel, 5s)) << log.all();
+  ASSERT_TRUE(within(5s, [&] { return log.all().find("(exit status 0)") != std::string::npos; })) << log.all();
+  const std::size_t before = log.startTimes().size();
+  fake.setMode("");
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(playlistWithin(channel, 5s)) << log.all();
+  ASSERT_EQ(log.startTimes().size(), before + 1) << log.all();
+  EXPECT_LT(log.startTimes().back() - asked, 150ms) << log.all();
+}
+
+TEST(LiveChannel, TheEncoderInheritsNoDescriptorOfTheService) {
+  FakeEncoder fake;
+  Log log;
+  // What a service holds open without close-on-exec: a file and a connection.
+  const fs::path marker = fs::temp_directory_path() / ("channel-test-marker-" + std::to_string(getpid()));
+  const int file = open(marker.c_str(), O_RDWR | O_CREAT, 0600);
+  int sockets[2];
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+
+  demo::LiveChannel channel(fake.command({"never"}), 30s, std::ref(log));
+  channel.playlist();
+  ASSERT_TRUE(within(10s, [&] { return log.started().first > 0; })) << log.all();
+  const pid_t pid = log.started().first;
+  // Once it runs the encoder program (sleep, for "never"), its descriptors are final.
+  ASSERT_TRUE(within(10s, [&] {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name == "sleep";
+  }));
+  std::vector<std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code ec;
+    open.push_back(entry.path().filename().string() + " -> " + fs::read_symlink(entry.path(), ec).string());
+  }
+  EXPECT_EQ(open.size(), 3u) << ::testing::PrintToString(open);
+  for (const std::string& fd : open) {
+    EXPECT_EQ(fd.find("socket:"), std::string::npos) << fd;
+    EXPECT_EQ(fd.find(marker.string()), std::string::npos) << fd;
+  }
+  ::close(file);
+  ::close(sockets[0]);
+  ::close(sockets[1]);
+  fs::remove(marker);
+}
+
+TEST(LiveChannel, OnlyStaleChannelDirectoriesAreRemoved) {
+  const fs::path tmp = fs::temp_directory_path() / ("channel-test-sweep-" + std::to_string(getpid()));
+  fs::create_directories(tmp);
+  const auto old = fs::file_time_type::clock::now() - 60s;
+  const auto makeDir = [&](const std::string& name, bool aged) {
+    fs::create_directories(tmp / name);
+    std::ofstream(tmp / name / "seg00001.ts") << "x";
+    if (aged) fs::last_write_time(tmp / name, old);
+  };
+  makeDir("suvratv-channel-killed", true);
+  makeDir("suvratv-channel-running", true);
+  makeDir("suvratv-channel-writing", false);
+  makeDir("unrelated-dir", true);
+  makeDir("outside", true);
+  fs::create_directory_symlink(tmp / "outside", tmp / "suvratv-channel-link");
+  // A running service holds its directory locked.
+  const int held = open((tmp / "suvratv-channel-running").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  std::vector<std::string> said;
+  demo::removeStaleChannelDirs(tmp, [&](const std::string& line) { said.push_back(line); });
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"suvratv-channel-killed", false}, {"suvratv-channel-running", true}, {"suvratv-channel-writing", true},
+      {"unrelated-dir", true},           {"suvratv-channel-link", true},    {"outside/seg00001.ts", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(fs::symlink_status(tmp / c.name)), c.kept) << c.name;
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("suvratv-channel-killed"), std::string::npos) << said[0];
+
+  ::close(held);
+  fs::remove_all(tmp);
 }
 
 TEST(LiveChannel, TheEncoderDiesWithAKilledService) {
@@ -179,7 +334,7 @@ TEST(LiveChannel, TheEncoderDiesWithAKilledService) {
       const std::string l = line + "\n";
       if (write(pipeFds[1], l.data(), l.size()) < 0) _exit(1);
     });
-    channel.playlist(10s);
+    playlistWithin(channel, 10s);
     pause();
     _exit(0);
   }

@@ -73,21 +73,32 @@ ChatRoom::Answer ChatRoom::post(std::string_view client, std::string_view nickna
   if (name->chars > kMostNicknameChars) return refuse(400, "Rumuz en çok 24 karakter olabilir.");
   if (body->chars == 0) return refuse(400, "Boş mesaj gönderilemez.");
   if (body->chars > kMostTextChars) return refuse(400, "Mesaj en çok 500 karakter olabilir.");
-  if (!allowPost(client, nowMs))
-    return refuse(429, "Çok hızlı yazıyorsunuz: saniyede en çok 5 mesaj gönderebilirsiniz.");
+  switch (pace(client, nowMs)) {
+    case Pace::kAllowed: break;
+    case Pace::kClientTooFast: return refuse(429, "Çok hızlı yazıyorsunuz: saniyede en çok 5 mesaj gönderebilirsiniz.");
+    case Pace::kRoomTooBusy: return refuse(429, "Sohbet odası şu an çok yoğun: lütfen biraz sonra yeniden deneyin.");
+  }
 
   messages_.push_back({++lastNumber_, nowMs, std::move(name->text), std::move(body->text)});
   if (messages_.size() > kKeptMessages) messages_.pop_front();
   return {200, encode({{"no", lastNumber_}})};
 }
 
-bool ChatRoom::allowPost(std::string_view client, std::int64_t nowMs) {
+ChatRoom::Pace ChatRoom::pace(std::string_view client, std::int64_t nowMs) {
   // A time ahead of now (the clock was set back) no longer counts either.
   const auto stale = [nowMs](std::int64_t t) { return t <= nowMs - kRateWindowMs || t > nowMs; };
   auto& times = recentPosts_[std::string(client)];
   std::erase_if(times, stale);
-  const bool allowed = times.size() < kMostPostsPerSecond;
-  if (allowed) times.push_back(nowMs);
+  std::erase_if(roomPosts_, stale);
+  Pace verdict = Pace::kAllowed;
+  if (times.size() >= kMostPostsPerSecond)
+    verdict = Pace::kClientTooFast;
+  else if (roomPosts_.size() >= kMostRoomPostsPerSecond)
+    verdict = Pace::kRoomTooBusy;
+  if (verdict == Pace::kAllowed) {
+    times.push_back(nowMs);
+    roomPosts_.push_back(nowMs);
+  }
 
   if (recentPosts_.size() > kPruneClientsAbove) {
     for (auto it = recentPosts_.begin(); it != recentPosts_.end();) {
@@ -95,7 +106,7 @@ bool ChatRoom::allowPost(std::string_view client, std::int64_t nowMs) {
       it = it->second.empty() ? recentPosts_.erase(it) : std::next(it);
     }
   }
-  return allowed;
+  return verdict;
 }
 
 std::string ChatRoom::messagesAfter(std::uint64_t after) const {

@@ -22,6 +22,9 @@ class ChatRoom {
   static constexpr std::size_t kMostNicknameChars = 24;
   static constexpr std::size_t kKeptMessages = 200;
   static constexpr std::size_t kMostPostsPerSecond = 5;
+  // Posts a second from everyone together: however many ids a writer collects, the
+  // room is not filled faster than this.
+  static constexpr std::size_t kMostRoomPostsPerSecond = 10;
 
   struct Answer {
     int status = 200;
@@ -31,7 +34,8 @@ class ChatRoom {
   // A message from `client` (who it is: the caller's choice of key) at `nowMs`
   // milliseconds since the epoch. Control characters become spaces and the ends are
   // trimmed; text that is not UTF-8, empty or too long is refused (400), and so is a
-  // post beyond the client's fifth in the last second (429). Accepted: {"no": N}.
+  // post beyond the client's fifth, or the room's tenth, in the last second (429).
+  // Accepted: {"no": N}.
   // Refused: {"hata": "<Turkish text for the viewer>"}.
   Answer post(std::string_view client, std::string_view nickname, std::string_view text, std::int64_t nowMs);
 
@@ -48,12 +52,15 @@ class ChatRoom {
     std::string text;
   };
 
-  bool allowPost(std::string_view client, std::int64_t nowMs);
+  enum class Pace { kAllowed, kClientTooFast, kRoomTooBusy };
+  Pace pace(std::string_view client, std::int64_t nowMs);
 
   std::deque<Message> messages_;
   std::uint64_t lastNumber_ = 0;
   // Times of each client's accepted posts within the last second.
   std::unordered_map<std::string, std::deque<std::int64_t>> recentPosts_;
+  // Times of all accepted posts within the last second.
+  std::deque<std::int64_t> roomPosts_;
 };
 
 }  // namespace demo

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,35 +115,82 @@ TEST(ChatRoom, AClientGetsFivePostsASecond) {
   EXPECT_EQ(parsed(room.messagesAfter(0))["son"], 8);
 }
 
-TEST(ChatRoom, ManyClientsAreForgottenOnceQuiet) {
+TEST(ChatRoom, TheRoomTakesTenPostsASecondFromEveryoneTogether) {
   ChatRoom room;
-  for (int i = 0; i < 1'000; ++i) ASSERT_EQ(room.post("c" + std::to_string(i), "Can", "m", i * 10).status, 200);
-  // Still limited per client after the pruning.
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(room.post("c999", "Can", "m", 9'990 + i).status, 200);
-  EXPECT_EQ(room.post("c999", "Can", "m", 9'995).status, 429);
+  const std::int64_t t = 1'000'000;
+  // Ten writers, each well under its own limit, fill the room's second.
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(room.post("c" + std::to_string(i), "Can", "m", t + i * 10).status, 200) << i;
+  for (int i = 0; i < 5; ++i) {
+    const auto refused = room.post("yeni", "Ece", "m", t + 500 + i);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(parsed(refused.json)["hata"].get<std::string>().find("çok yoğun"), std::string::npos) << refused.json;
+  }
+  // Refused posts do not count against their writer: once the first post is a second
+  // old, the same writer gets in, and the room is full again.
+  EXPECT_EQ(room.post("yeni", "Ece", "m", t + 1'000).status, 200);
+  EXPECT_EQ(room.post("başka", "Can", "m", t + 1'001).status, 429);
+  EXPECT_EQ(parsed(room.messagesAfter(0))["son"], 11);
 }
 
-TEST(ChatClient, TheIdComesFromItsOwnCookieOnly) {
+TEST(ChatRoom, ManyClientsAreForgottenOnceQuiet) {
+  ChatRoom room;
+  for (int i = 0; i < 1'000; ++i) ASSERT_EQ(room.post("c" + std::to_string(i), "Can", "m", i * 200).status, 200);
+  // Still limited per client after the pruning.
+  for (int i = 1; i <= 4; ++i) ASSERT_EQ(room.post("c999", "Can", "m", 199'800 + i).status, 200);
+  const auto sixth = room.post("c999", "Can", "m", 199'805);
+  EXPECT_EQ(sixth.status, 429);
+  EXPECT_NE(parsed(sixth.json)["hata"].get<std::string>().find("saniyede en çok 5"), std::string::npos);
+}
+
+TEST(ChatIds, OnlyIdsIssuedByThisKeyAreTaken) {
+  const demo::ChatIds ids;
+  const std::string a = ids.issue(), b = ids.issue();
+  ASSERT_EQ(a.size(), demo::ChatIds::kIdLength);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(ids.issued(a));
+  EXPECT_TRUE(ids.issued(b));
+
+  std::string flipped = a;
+  flipped[3] = flipped[3] == '0' ? '1' : '0';  // the random part changed, the tag kept
+  std::string retagged = a;
+  retagged.back() = retagged.back() == '0' ? '1' : '0';
+  std::string upper = a;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string never[] = {
+      "",
+      "0123456789abcdef",  // the form of an id before ids were signed
+      std::string(demo::ChatIds::kIdLength, '0'),
+      flipped,
+      retagged,
+      a.substr(0, a.size() - 1),
+      a + "0",
+      upper == a ? "x" + a.substr(1) : upper,
+      demo::ChatIds().issue(),  // another key: another run of the service
+  };
+  for (const std::string& id : never) EXPECT_FALSE(ids.issued(id)) << id;
+}
+
+TEST(ChatIds, TheIdComesFromItsOwnCookieOnly) {
+  const demo::ChatIds ids;
+  const std::string id = ids.issue(), other = ids.issue(), forged = demo::ChatIds().issue();
   struct Case {
     std::string header;
     std::optional<std::string> id;
   };
   const Case cases[] = {
-      {"sohbet=0123456789abcdef", "0123456789abcdef"},
-      {"a=b; sohbet=0123456789abcdef; c=d", "0123456789abcdef"},
-      {"sohbet=short; sohbet=fedcba9876543210", "fedcba9876543210"},
-      {"xsohbet=0123456789abcdef", std::nullopt},
-      {"sohbet=0123456789ABCDEF", std::nullopt},
-      {"sohbet=0123456789abcdef0", std::nullopt},
-      {"sohbet=\"0123456789abcdef\"", std::nullopt},
+      {"sohbet=" + id, id},
+      {"a=b; sohbet=" + id + "; c=d", id},
+      {"sohbet=short; sohbet=" + other, other},
+      {"sohbet=" + forged + "; sohbet=" + id, id},
+      {"sohbet=" + forged, std::nullopt},
+      {"xsohbet=" + id, std::nullopt},
+      {"sohbet=\"" + id + "\"", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(demo::chatClientFromCookies(c.header), c.id) << c.header;
+  for (const Case& c : cases) EXPECT_EQ(ids.fromCookies(c.header), c.id) << c.header;
 
-  const std::string a = demo::newChatClientId(), b = demo::newChatClientId();
-  EXPECT_NE(a, b);
-  const std::string cookie = demo::chatClientCookie(a);
-  EXPECT_EQ(demo::chatClientFromCookies(cookie.substr(0, cookie.find(';'))), a);
+  const std::string cookie = demo::chatClientCookie(id);
+  EXPECT_EQ(ids.fromCookies(cookie.substr(0, cookie.find(';'))), id);
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
   EXPECT_NE(cookie.find("Path=/sohbet"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include "news.h"
 #include "options.h"
 #include "pages.h"
+#include "request_log.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,28 @@ TEST(Pages, TheChatPagePutsWhatViewersWroteInAsTextOnly) {
   EXPECT_NE(page.find("textContent"), std::string::npos);
   for (const char* markupSink : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write"})
     EXPECT_EQ(page.find(markupSink), std::string::npos) << markupSink;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RequestLog, APathCannotForgeALogLine) {
+  struct Case {
+    std::string method, path;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"GET", "/program/tv.php", 200, "GET /program/tv.php 200"},
+      {"GET", "/x\nGET /sohbet/mesajlar 200", 404, "GET /x%0AGET%20/sohbet/mesajlar%20200 404"},
+      {"POST", "/a\r\nPOST /sohbet/mesajlar 200", 404, "POST /a%0D%0APOST%20/sohbet/mesajlar%20200 404"},
+      {"GET", std::string("/\x1b[2J\0\x7f", 7), 404, "GET /%1B[2J%00%7F 404"},
+      {"GET", "/%0a", 404, "GET /%250a 404"},
+      {"GET", "/haber/çığ", 404, "GET /haber/çığ 404"},
+      {"GET\nPOST", "/", 400, "GET%0APOST / 400"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(demo::requestLogLine(c.method, c.path, c.status), c.line) << c.line;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "chat_client.h"
 #include "options.h"
 #include "pages.h"
+#include "request_log.h"
 
 #include <httplib.h>
 
@@ -30,8 +31,6 @@ using namespace std::chrono_literals;
 
 // The encoder stops when nothing of the channel was asked for this long.
 constexpr auto kChannelIdle = 30s;
-// How long a request for the playlist waits for a starting encoder's first one.
-constexpr auto kFirstPlaylistWait = 15s;
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 // A figure of the TV page's report: digits, perhaps with a fraction ("12.34"), short
@@ -93,25 +92,35 @@ int main(int argc, char** argv) {
   }
   demo::ChatRoom chat;
   std::mutex chatMutex;
+  const demo::ChatIds chatIds;
+  // A chat page or poll from a browser without an id of this run gets one, so that a
+  // page left open while the service started again can still post.
+  const auto giveChatId = [&](const httplib::Request& req, httplib::Response& res) {
+    if (!chatIds.fromCookies(req.get_header_value("Cookie")))
+      res.set_header("Set-Cookie", demo::chatClientCookie(chatIds.issue()));
+  };
 
   // One line per request, flushed at once: tests read this log.
   server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
     std::lock_guard<std::mutex> lock(logMutex);
-    std::cout << req.method << ' ' << req.path << ' ' << res.status << std::endl;
+    std::cout << demo::requestLogLine(req.method, req.path, res.status) << std::endl;
   });
 
   // A viewer's post is at most 500 characters: a few kilobytes, encoded.
   server.set_payload_max_length(16 * 1024);
 
   server.Get("/program/canli/" + std::string(demo::kPlaylist), [&](const httplib::Request&, httplib::Response& res) {
-    const auto text = channel ? channel->playlist(kFirstPlaylistWait) : std::nullopt;
-    if (!text) {
+    // Never waits for a starting encoder: a hung one would hold the server's workers.
+    auto playlist = channel ? channel->playlist() : demo::LiveChannel::Playlist{};
+    if (!playlist.text) {
       res.status = channel ? 503 : 404;
+      if (channel) res.set_header("Retry-After", std::to_string(playlist.retryAfter.count()));
+      res.set_header("Cache-Control", "no-store");
       res.set_content(demo::errorPage(res.status), demo::kHtml);
       return;
     }
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(*text, "application/vnd.apple.mpegurl");
+    res.set_content(*playlist.text, "application/vnd.apple.mpegurl");
   });
   server.Get("/program/canli/([^/]+)", [&](const httplib::Request& req, httplib::Response& res) {
     const auto bytes = channel ? channel->segment(req.matches[1].str()) : std::nullopt;
@@ -135,8 +144,7 @@ int main(int argc, char** argv) {
 
   server.Get("/sohbet/sohbet.php", [&](const httplib::Request& req, httplib::Response& res) {
     demo::Reply reply = demo::respond(req.path, options, std::time(nullptr));
-    if (!demo::chatClientFromCookies(req.get_header_value("Cookie")))
-      res.set_header("Set-Cookie", demo::chatClientCookie(demo::newChatClientId()));
+    giveChatId(req, res);
     res.status = reply.status;
     res.set_content(std::move(reply.body), reply.contentType.c_str());
   });
@@ -149,13 +157,14 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> lock(chatMutex);
       json = chat.messagesAfter(after);
     }
+    giveChatId(req, res);
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(json, kJson);
   });
   server.Post("/sohbet/mesajlar", [&](const httplib::Request& req, httplib::Response& res) {
     res.set_header("X-Content-Type-Options", "nosniff");
-    const auto client = demo::chatClientFromCookies(req.get_header_value("Cookie"));
+    const auto client = chatIds.fromCookies(req.get_header_value("Cookie"));
     if (!client) {
       res.status = 403;
       res.set_content(R"({"hata":"Sohbet oturumu bulunamadı: sohbet sayfasını yeniden açın."})", kJson);
@@ -206,7 +215,6 @@ int main(int argc, char** argv) {
     int sig = 0;
     sigwait(&stopSignals, &sig);
     signalled = true;
-    // First the encoder, which may hold a request for the playlist waiting.
     if (channel) channel->close();
     // stop() only acts on a running server; a signal that arrives just
     // before listening has begun must still end it.

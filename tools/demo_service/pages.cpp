@@ -96,9 +96,19 @@ video { display: block; width: 100%; height: 100%; object-fit: contain; backgrou
   function say(text) { status.textContent = text; status.hidden = !text; }
   video.addEventListener("playing", function () { say(""); });
   if (window.Hls && Hls.isSupported()) {
+    // While the channel's encoder starts, the service answers the playlist with 503 and
+    // "Retry-After: 1": ask again every second for half a minute before giving up
+    // (hls.js's own default tries once more), for the first load and for the reloads of
+    // a live playlist alike.
+    var playlistPolicy = { default: {
+      maxTimeToFirstByteMs: Infinity, maxLoadTimeMs: 20000,
+      timeoutRetry: { maxNumRetry: 2, retryDelayMs: 0, maxRetryDelayMs: 0 },
+      errorRetry: { maxNumRetry: 30, retryDelayMs: 1000, maxRetryDelayMs: 1000, backoff: "linear" }
+    } };
     // Played video is dropped from the buffer after 30 s: kept, a live channel fills the
     // page's memory for hours, up to the engine's media buffer limit.
-    var hls = new Hls({ liveSyncDurationCount: 2, backBufferLength: 30 });
+    var hls = new Hls({ liveSyncDurationCount: 2, backBufferLength: 30,
+      manifestLoadPolicy: playlistPolicy, playlistLoadPolicy: playlistPolicy });
     hls.on(Hls.Events.ERROR, function (event, data) {
       if (!data.fatal) return;
       if (data.type === Hls.ErrorTypes.MEDIA_ERROR) {
@@ -319,8 +329,10 @@ a { color: #1b5e20; }
 </html>
 )";
 
-// Shared frame of the small pages shown in the 180x92 notifier; a wider view
-// gets bigger type.
+// Shared frame of the small pages shown in the notifier; a wider view gets bigger type.
+// The notifier's view is 195x92, but its right 21 pixels lie under the window's right
+// edge and past it (where a scroll bar would sit), so the text keeps clear of them and
+// wraps, long words included, within the 174 pixels that show.
 std::string smallPage(std::string_view title, std::string_view text) {
   std::string page = R"(<!DOCTYPE html>
 <html lang="tr">
@@ -331,7 +343,8 @@ std::string smallPage(std::string_view title, std::string_view text) {
   page += R"(</title>
 <style>
 html, body { margin: 0; padding: 0; overflow: hidden; background: #fff; color: #222; }
-body { padding: 4px 6px; font: 11px/1.25 "Liberation Sans", Arial, sans-serif; }
+body { padding: 4px 27px 4px 6px; font: 11px/1.25 "Liberation Sans", Arial, sans-serif;
+  overflow-wrap: anywhere; }
 h1 { margin: 0 0 3px; font-size: 12px; line-height: 1.2; color: #1b5e20; }
 p { margin: 0; }
 @media (min-width: 400px) {
