@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/control.h"
@@ -43,7 +44,19 @@ bool FormWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     if (auto f = onActivated) f();
   }
+  if (event->type() == QEvent::WinIdChange) {
+    // Expose events go to the window handle, not to the widget: watch the handle there
+    // is now (installing the filter once more keeps a single one).
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+  }
   return QWidget::event(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    if (auto f = onExposed) f();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool Pressable::pressKey(const QKeyEvent* event) {

@@ -22,13 +22,15 @@ class FormWindow final : public QWidget {
 
   std::function<void()> onCloseRequest;  // close box, Alt+F4
   std::function<void()> onActivated;
-  std::function<void()> onMoved;  // reported by the window system
+  std::function<void()> onMoved;    // reported by the window system
+  std::function<void()> onExposed;  // the window system shows the window (again)
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QColor color_;

@@ -106,6 +106,7 @@ void QtFormView::build() {
   window->onCloseRequest = [&form = form_] { form.app().dispatch([&form] { form.unload(); }); };
   window->onActivated = [&form = form_] { form.app().formActivated(form); };
   window->onMoved = [this] { windowMoved(); };
+  window->onExposed = [this] { windowMoved(); };
 
   applyGeometry();
   // The native window exists from here on, so that the title and the window states
@@ -128,6 +129,7 @@ void QtFormView::teardown() {
   window_->onCloseRequest = nullptr;
   window_->onActivated = nullptr;
   window_->onMoved = nullptr;
+  window_->onExposed = nullptr;
   window_->hide();
   // Later: this may run inside one of the window's own event handlers.
   window_->deleteLater();
@@ -336,6 +338,12 @@ void QtFormView::applyCaption() {
 
 void QtFormView::windowMoved() {
   if (!window_->isVisible()) return;
+  // Until the window manager has placed a newly mapped window and shown it, the X
+  // server may have it at a passing place (openbox 3.6.1: in its new frame, still at 0,0)
+  // where Qt reports it too: no one moved it there, and no report follows when the
+  // frame reaches its place. The position is judged once the window is exposed.
+  const QWindow* handle = window_->windowHandle();
+  if (!handle || !handle->isExposed()) return;
   const QPoint at = window_->pos();
   if (at == QPoint(twipsToPixels(form_.left()), twipsToPixels(form_.top()))) return;
   if (std::find(requested_.begin(), requested_.end(), at) != requested_.end()) return;
