@@ -14,10 +14,11 @@ packages=(
   dbus-daemon python3-dbus python3-gi at-spi2-core python3-pyatspi appstream lintian
   metacity mutter xfwm4 xfce4-panel lxqt-panel dbus-bin
 )
-# `--bench` adds what only the benchmarks need: Google Benchmark and the browser the
-# client's start-up is measured against.
+# `--bench` adds what only the benchmarks need: Google Benchmark, the browser the
+# client is measured against, and the profiler and load generator of bench/README.md's
+# notes (perf, stress-ng).
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev chromium)
+  packages+=(libbenchmark-dev chromium linux-perf stress-ng)
 fi
 
 missing=()
