@@ -5,6 +5,7 @@
 
 #include "core/fixed_text.h"
 #include "fuzz_support.h"
+#include "service/news_poll.h"
 #include "support/headless_program.h"
 
 namespace {
@@ -39,9 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string afterFirst = fuzzing::readFile("kayit.svr");
   checkStore(afterFirst);
 
+  // A tick takes at most kMostNewItems new items; only a text with more than that leaves
+  // any for the second tick, which then adds to what the first stored.
   platform.advance(kPollMs);
   fuzzing::require(!platform.processEnded(), "the client keeps running");
-  fuzzing::require(fuzzing::readFile("kayit.svr") == afterFirst, "the same text stores nothing twice");
+  const std::string afterSecond = fuzzing::readFile("kayit.svr");
+  checkStore(afterSecond);
+  const std::size_t firstTaken = afterFirst.size() / fuzzing::kRecord - 1;
+  if (firstTaken < service::NewsPoll::kMostNewItems)
+    fuzzing::require(afterSecond == afterFirst, "the same text stores nothing twice");
+  else
+    fuzzing::require(afterSecond.starts_with(afterFirst), "a later tick only appends");
   for (const auto& call : platform.callsTo("haberci.link", "navigate"))
     fuzzing::require(fuzzing::isWebAddressOrBlank(call.detail), "a notice opens web addresses only");
   return 0;
