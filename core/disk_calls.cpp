@@ -50,8 +50,8 @@ int truncate(int fd, off_t length, const std::string& path) {
 int syncData(int fd, const std::string& path) { return reported(::fdatasync(fd), Op::Sync, path); }
 
 int syncDirectoryOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string dir = parent.empty() ? std::string(".") : parent.string();
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return reported(-1, Op::SyncDirectory, dir);
   const int result = ::fsync(fd);

@@ -49,10 +49,9 @@ addEventListener("click", function (event) {
 </script>
 )";
 
-// How long the demo channel's encoder runs on after the last request for it, and how
-// long a request waits for its first playlist: as in the demo service.
+// How long the demo channel's encoder runs on after the last request for it, as in the
+// demo service.
 constexpr std::chrono::seconds kChannelIdle{30};
-constexpr std::chrono::seconds kFirstPlaylistWait{15};
 
 }  // namespace
 
@@ -77,13 +76,23 @@ BenchService::BenchService(Options options)
   if (demoChannel_) {
     server_->Get("/program/canli/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
       const std::string name = req.matches[1];
-      const auto bytes =
-          name == demo::kPlaylist ? demoChannel_->playlist(kFirstPlaylistWait) : demoChannel_->segment(name);
+      if (name == demo::kPlaylist) {
+        // As the demo service answers: never held while the encoder starts.
+        const auto playlist = demoChannel_->playlist();
+        if (!playlist.text) {
+          res.status = 503;
+          res.set_header("Retry-After", std::to_string(playlist.retryAfter.count()));
+          return;
+        }
+        res.set_content(*playlist.text, "application/vnd.apple.mpegurl");
+        return;
+      }
+      const auto bytes = demoChannel_->segment(name);
       if (!bytes) {
         res.status = 404;
         return;
       }
-      res.set_content(*bytes, name == demo::kPlaylist ? "application/vnd.apple.mpegurl" : "video/mp2t");
+      res.set_content(*bytes, "video/mp2t");
     });
   }
   server_->Post("/program/durum", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
