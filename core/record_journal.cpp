@@ -71,7 +71,9 @@ std::optional<RecordJournal> RecordJournal::begin(const std::string& dataPath, l
   if (fd < 0) return std::nullopt;
   if (disk::truncate(fd, 0, path) != 0 || !disk::writeAll(fd, content.data(), content.size(), 0, path) ||
       disk::syncData(fd, path) != 0) {
-    ::ftruncate(fd, 0);
+    // Emptied if it can be; a journal left half written fails its checksum and is never
+    // replayed either way.
+    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
     ::close(fd);
     return std::nullopt;
   }
