@@ -12,7 +12,7 @@ packages=(
   sox clang libclang-rt-14-dev
   ffmpeg openssl iproute2
   dbus-daemon python3-dbus python3-gi at-spi2-core python3-pyatspi appstream lintian
-  metacity mutter xfwm4 xfce4-panel lxqt-panel dbus-bin
+  metacity mutter xfwm4 xfce4-panel lxqt-panel dbus-bin i3-wm fluxbox tint2
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark, the browser the
 # client is measured against, and the profiler and load generator of bench/README.md's

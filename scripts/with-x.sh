@@ -126,7 +126,9 @@ fi
 start_helper() {
   local name=$1 ready=$2
   shift 2
-  command -v "$1" >/dev/null || fail "$1 is not installed (run scripts/setup.sh)"
+  # scripts/setup.sh installs all of them but kwin_x11 (Debian's kwin-x11, which brings
+  # much of a Plasma desktop).
+  command -v "$1" >/dev/null || fail "$1 is not installed"
   "${desktop_env[@]}" "$@" >"$workdir/$name.log" 2>&1 &
   helpers+=($!)
   wait_for "$ready" || fail "$name did not start"
@@ -139,7 +141,13 @@ case "$wm" in
   metacity) start_helper metacity wm_ready metacity --replace --sm-disable ;;
   xfwm4) start_helper xfwm4 wm_ready xfwm4 --replace --sm-client-disable ;;
   kwin_x11) start_helper kwin_x11 wm_ready kwin_x11 --replace ;;
-  fluxbox) start_helper fluxbox wm_ready fluxbox ;;
+  fluxbox)
+    # Its own style would set a picture on the desktop through fbsetbg, which is not
+    # there and says so in a window: the desktop stays plain, as on the others.
+    mkdir -p "$workdir/home/.fluxbox"
+    printf 'background: none\n' >"$workdir/home/.fluxbox/overlay"
+    start_helper fluxbox wm_ready fluxbox
+    ;;
   i3)
     # Without a configuration i3 would start its configuration wizard. Alt+F4 closes a
     # window, as on the other window managers.

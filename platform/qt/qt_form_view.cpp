@@ -302,11 +302,10 @@ void QtFormView::applyGeometry() {
 
 void QtFormView::placeWindow() {
   const QPoint at(twipsToPixels(form_.left()), twipsToPixels(form_.top()));
-  requested_.push_back(at);
-  if (requested_.size() > 16) requested_.pop_front();
+  rememberRequest(at);
   // A window cannot be smaller than a pixel: below that it is hidden instead.
   const QSize size(std::max(1, twipsToPixels(form_.width())), std::max(1, twipsToPixels(form_.height())));
-  if (form_.spec().border == BorderStyle::FixedDialog && form_.spec().takesFocus) {
+  if (framedByWindowManager()) {
     // The position is the frame's, the size the client area's.
     window_->setFixedSize(size);
     window_->move(at);
@@ -315,12 +314,29 @@ void QtFormView::placeWindow() {
   }
 }
 
+void QtFormView::rememberRequest(QPoint at) {
+  requested_.push_back(at);
+  if (requested_.size() > 16) requested_.pop_front();
+}
+
+bool QtFormView::framedByWindowManager() const {
+  return form_.spec().border == BorderStyle::FixedDialog && form_.spec().takesFocus;
+}
+
 void QtFormView::applyVisibility() {
   const bool wanted = form_.visible() && twipsToPixels(form_.width()) >= 1 && twipsToPixels(form_.height()) >= 1;
   if (wanted == window_->isVisible()) return;
   if (!wanted) {
     window_->hide();
     return;
+  }
+  if (!framedByWindowManager()) {
+    const QPoint at = QPoint(twipsToPixels(form_.left()), twipsToPixels(form_.top())) - mapOffset_;
+    if (at != window_->pos()) {
+      rememberRequest(at);
+      window_->move(at);
+    }
+    mapping_ = at;
   }
   // Window managers drop the window's states when it is withdrawn, possibly only after
   // this show when it follows a hide closely: set the state before mapping, for the
@@ -344,6 +360,7 @@ void QtFormView::windowMoved() {
   // frame reaches its place. The position is judged once the window is exposed.
   const QWindow* handle = window_->windowHandle();
   if (!handle || !handle->isExposed()) return;
+  if (mapping_) learnMapOffset();
   const QPoint at = window_->pos();
   if (at == QPoint(twipsToPixels(form_.left()), twipsToPixels(form_.top()))) return;
   if (std::find(requested_.begin(), requested_.end(), at) != requested_.end()) return;
@@ -357,6 +374,17 @@ void QtFormView::windowMoved() {
   }
   // Moved by the user or the window manager.
   followWindow();
+}
+
+void QtFormView::learnMapOffset() {
+  const std::optional<QPoint> real = x11::clientPosition(window_);
+  if (!real) return;
+  const QPoint offset = *real - *mapping_;
+  mapping_.reset();
+  // Only what a frame's left border and title bar would take; a window placed farther
+  // off was placed for another reason (kept on the screen, say).
+  const bool frameLike = offset.x() >= 0 && offset.x() <= 32 && offset.y() >= 0 && offset.y() <= 64;
+  mapOffset_ = frameLike ? offset : QPoint();
 }
 
 void QtFormView::followWindow() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/form_view.h"
@@ -70,13 +71,17 @@ class QtFormView final : public FormView {
   void loadImage(Control& control, Entry& entry);
   void applyGeometry();
   void placeWindow();
+  void rememberRequest(QPoint at);
   void applyVisibility();
   void applyCaption();
   void applyControlText(Control& control, Entry& entry);
   void applyForeColor(Control& control, Entry& entry);
   void applyValue(Control& control, Entry& entry);
   void applySelection(Control& control, Entry& entry);
+  // A dialog framed by the window manager, whose position is its frame's.
+  bool framedByWindowManager() const;
   void windowMoved();
+  void learnMapOffset();
   void followWindow();
 
   Context& ctx_;
@@ -89,6 +94,12 @@ class QtFormView final : public FormView {
   // Positions lately asked of the window system: its late reports of them are echoes,
   // not moves by the user.
   std::deque<QPoint> requested_;
+  // Where the window manager puts the window when it maps it, against where it was
+  // asked: i3 4.22 ignores the window's static gravity and places the window as if by
+  // a frame it then does not draw (2 px right, 18 px down). Asking for the form's place
+  // less this offset maps the window at its place, tray round trip after round trip.
+  QPoint mapOffset_;
+  std::optional<QPoint> mapping_;  // asked for the mapping under way, until exposed
 };
 
 class QtFormViews final : public FormViews {

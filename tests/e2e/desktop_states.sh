@@ -12,9 +12,6 @@ wm=${WITH_X_WM:-openbox}
 panel=${WITH_X_PANEL:-trayer}
 
 states_of() { xprop -id "$1" _NET_WM_STATE; }
-# A state the window manager knows (i3 knows no taskbars, pagers nor staying above;
-# fluxbox no pagers).
-supported() { xprop -root _NET_SUPPORTED | grep -q "_NET_WM_STATE_$1\b"; }
 has_state() { states_of "$1" | grep -q "_NET_WM_STATE_$2\\b"; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 in_view() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
@@ -34,7 +31,7 @@ samples=0
 while ! window_hidden "Form1" && [ $samples -lt 30 ]; do
   states=$(states_of "$popup") || break
   for state in SKIP_TASKBAR SKIP_PAGER; do
-    ! supported $state || [[ "$states" == *"_NET_WM_STATE_$state"* ]] || fail "on $wm the notifier lacks $state: $states"
+    ! wm_supports $state || [[ "$states" == *"_NET_WM_STATE_$state"* ]] || fail "on $wm the notifier lacks $state: $states"
   done
   [[ "$states" != *_NET_WM_STATE_DEMANDS_ATTENTION* ]] || fail "on $wm the notifier demands attention"
   name=$(xprop -id "$popup" WM_NAME) || break  # gone meanwhile
@@ -76,17 +73,17 @@ if [ "$panel" != none ]; then
   for pinned in no yes; do
     if [ $pinned = yes ]; then
       xdotool mousemove $((wx + 24)) $((wy + 18)) click 1
-      ! supported ABOVE || wait_for 5 has_state "$id" ABOVE || fail "on $wm Stay on top did not keep the window above"
+      ! wm_supports ABOVE || wait_for 5 has_state "$id" ABOVE || fail "on $wm Stay on top did not keep the window above"
     fi
     for round in 1 2 3; do
       to_tray
       wait_for 10 window_hidden "SuvraTV Zezi" || fail "pinned $pinned, round $round: To tray did not hide the window"
       from_tray
       id=$(window_named "SuvraTV Zezi" 10) || fail "pinned $pinned, round $round: the window did not come back"
-      ! supported SKIP_TASKBAR || wait_for 5 has_state "$id" SKIP_TASKBAR ||
+      ! wm_supports SKIP_TASKBAR || wait_for 5 has_state "$id" SKIP_TASKBAR ||
         fail "on $wm, pinned $pinned, round $round: the window came back with a taskbar entry: $(states_of "$id")"
       if [ $pinned = yes ]; then
-        ! supported ABOVE || wait_for 5 has_state "$id" ABOVE ||
+        ! wm_supports ABOVE || wait_for 5 has_state "$id" ABOVE ||
           fail "on $wm, round $round: the pinned window came back not above others"
       else
         ! has_state "$id" ABOVE || fail "on $wm, round $round: the window came back above others unpinned"
@@ -113,7 +110,7 @@ else
       CLIENT_PID=$first
     fi
     wait_for 10 in_view "$id" || fail "on $wm, round $round: the window did not come back"
-    ! supported SKIP_TASKBAR || wait_for 10 has_state "$id" SKIP_TASKBAR ||
+    ! wm_supports SKIP_TASKBAR || wait_for 10 has_state "$id" SKIP_TASKBAR ||
       fail "on $wm, round $round: the window came back with a taskbar entry"
     geometry_of "$id"
     [ "$X,$Y" = "$wx,$wy" ] || fail "on $wm, round $round: the window came back at $X,$Y, not $wx,$wy"

@@ -154,6 +154,9 @@ tray_icon_position() {
   echo "$pos" | sed 's/^+\(-*[0-9]*\)+\(-*[0-9]*\)$/\1 \2/'
 }
 
+# Whether the window manager knows a window state (i3 knows no taskbars, pagers nor
+# staying above; fluxbox no pagers).
+wm_supports() { xprop -root _NET_SUPPORTED | grep -q "_NET_WM_STATE_$1\b"; }
 window_hidden() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 window_height_is() { geometry_of "$1" && [ "$HEIGHT" = "$2" ]; }
 

@@ -18,7 +18,7 @@ wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
 # Stay on top, for the player to cover even such a window, and for the state to come back.
 xdotool mousemove $((wx + 24)) $((wy + 18)) click 1
 stays_on_top() { xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-wait_for 5 stays_on_top || fail "Stay on top did not keep the window above"
+! wm_supports ABOVE || wait_for 5 stays_on_top || fail "Stay on top did not keep the window above"
 # The pointer rests on the desktop whenever the window is looked at: no control of the
 # window shows its hover picture or tip then.
 rest_pointer() { xdotool mousemove $((SW / 2)) $((SH - 5)); }
@@ -28,8 +28,10 @@ states() { xprop -id "$id" _NET_WM_STATE | sed 's/^[^=]*= //' | tr -d ' ' | tr '
 state=$(states)
 client_origin_of "$id"
 cx=$X cy=$Y
-desktop=$(pixel_at 5 $((SH - 5)))
-[ "$(pixel_at $((SW - 5)) $((SH - 5)))" = "$desktop" ] || fail "the screen's corners are not bare desktop"
+# The screen's sides halfway down are bare desktop (panels and bars keep to its top and
+# bottom).
+desktop=$(pixel_at 5 $((SH / 2)))
+[ "$(pixel_at $((SW - 5)) $((SH / 2)))" = "$desktop" ] || fail "the screen's sides are not bare desktop"
 # The window as it looks, with the playing clip (160x90 at the TV view's corner, which is
 # at 14,54) blacked out.
 snapshot() {
@@ -54,7 +56,7 @@ full_screen_shown() {
     [ "$(field "$(last_report 'media mp4')" size)" = "${SW}x${SH}" ]
 }
 back_in_window() {
-  [ "$(pixel_at 5 $((SH - 5)))" = "$desktop" ] && [ "$(pixel_at $((SW - 5)) $((SH - 5)))" = "$desktop" ] &&
+  [ "$(pixel_at 5 $((SH / 2)))" = "$desktop" ] && [ "$(pixel_at $((SW - 5)) $((SH / 2)))" = "$desktop" ] &&
     [ "$(field "$(last_report 'media mp4')" fullscreen)" = none ]
 }
 # The main window and the view as before; the clip still playing.
