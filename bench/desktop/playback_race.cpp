@@ -34,7 +34,8 @@ namespace {
 
 struct Config {
   std::string client;
-  std::string bare;  // a bare web view, the engine's floor; not run when empty
+  std::string bare;   // a bare web view, the engine's floor; not run when empty
+  std::string quick;  // a web view drawn by Qt Quick, no widgets; not run when empty
   std::string browser = "chromium";
   std::string web;  // the directory holding hls.min.js
   std::string work;
@@ -65,7 +66,7 @@ struct Run {
   bench::Memory memory;
 };
 
-enum class Player { Client, ClientGpu, Browser, Bare };
+enum class Player { Client, ClientGpu, Browser, Bare, Quick };
 
 const char* name(Player p) {
   switch (p) {
@@ -73,6 +74,7 @@ const char* name(Player p) {
     case Player::ClientGpu: return "client-gpu";
     case Player::Browser: return "browser";
     case Player::Bare: return "bare";
+    case Player::Quick: return "quick";
   }
   return "";
 }
@@ -156,10 +158,11 @@ Run play(const Config& config, Player player, const fs::path& dir, bench::BenchS
   fs::create_directories(dir / "home");
   std::ofstream(dir / "ayarlar.svr") << "on        on        ";
   const bool browser = player == Player::Browser;
-  const auto argv = browser ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
-                    : player == Player::Bare
-                        ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
-                        : std::vector<std::string>{config.client};
+  const auto argv =
+      browser                   ? browserCommand(config, dir / "profile", viewSize.first, viewSize.second)
+      : player == Player::Bare  ? std::vector<std::string>{config.bare, bench::BenchService::url("/program/tv.php")}
+      : player == Player::Quick ? std::vector<std::string>{config.quick, bench::BenchService::url("/program/tv.php")}
+                                : std::vector<std::string>{config.client};
   const auto env = browser ? bench::ownHome((dir / "home").string()) : clientEnvironment(player, dir / "home");
   const auto t0 = Clock::now();
   const pid_t pid = bench::startProgram(argv, dir.string(), env, (dir / "output.log").string());
@@ -253,6 +256,7 @@ std::string rows(const Config& config, int height, Player player, const Run& c, 
                                           : "Playback " + picture;
   const std::string who = player == Player::ClientGpu ? "client on the graphics card's path (forced)"
                           : player == Player::Bare    ? "a bare web view (the engine's floor)"
+                          : player == Player::Quick   ? "a web view drawn by Qt Quick (no widgets)"
                                                       : "client";
   const std::string area = std::to_string(c.pageWidth) + "×" + std::to_string(c.pageHeight) + " / " +
                            std::to_string(b.pageWidth) + "×" + std::to_string(b.pageHeight);
@@ -289,6 +293,7 @@ int main(int argc, char** argv) {
                             .text("--client", config.client)
                             .text("--browser", config.browser)
                             .text("--bare", config.bare)
+                            .text("--quick", config.quick)
                             .text("--web", config.web)
                             .text("--work", config.work)
                             .text("--rows", config.rows)
@@ -309,6 +314,7 @@ int main(int argc, char** argv) {
   if (!problem.empty() || config.client.empty() || config.web.empty() || config.work.empty() || config.rows.empty()) {
     if (!problem.empty()) std::cerr << problem << "\n";
     std::cerr << "usage: playback_race --client PATH --web DIR --work DIR --rows FILE [--browser PATH] [--bare PATH] "
+                 "[--quick PATH] "
                  "[--rounds N]\n"
                  "       [--warmup S] [--seconds S] [--heights 720,1080] [--gpu-path] [--graphics-card]\n"
                  "       [--mode window|full-screen|tray]\n";
@@ -335,6 +341,7 @@ int main(int argc, char** argv) {
       std::vector<Player> players{Player::Client, Player::Browser};
       if (config.gpuPath) players.push_back(Player::ClientGpu);
       if (!config.bare.empty()) players.push_back(Player::Bare);
+      if (!config.quick.empty()) players.push_back(Player::Quick);
       std::map<Player, std::vector<Run>> runs;
       // Out of the window the browser opens at the TV view's size.
       std::pair<int, int> viewSize{537, 299};
