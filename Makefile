@@ -52,7 +52,7 @@ configure-bench: setup
 
 bench: configure-bench
 	@cmake --build $(BENCH_BUILD) -j$(JOBS) --target suvratv-demo store_bench memory_soak startup_race \
-		bare_view playback_race settings_open idle_watch
+		bare_view quick_view playback_race settings_open idle_watch
 	@bench/run.sh $(BENCH_BUILD)
 
 # The playback rows on this machine's own display and graphics card (bench/card.sh).

@@ -22,7 +22,8 @@ fi
 n=7
 for screen in "${screens[@]}"; do
   "$here/scripts/with-x.sh" --screen "$screen" -- "$build/bench/playback_race" --mode full-screen \
-    --client "$build/suvratv-demo" --web "$build/web" --bare "$build/bench/bare_view" "${full[@]}" \
+    --client "$build/suvratv-demo" --web "$build/web" --bare "$build/bench/bare_view" \
+    --quick "$build/bench/quick_view" "${full[@]}" \
     --work "$results/full-screen-$screen" --rows "$results/$n-full-screen-$screen.md" \
     >"$results/full_screen_$screen.log" 2>&1 || { tail -20 "$results/full_screen_$screen.log"; exit 1; }
   n=$((n + 1))

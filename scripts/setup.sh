@@ -15,10 +15,11 @@ packages=(
   metacity mutter xfwm4 xfce4-panel lxqt-panel dbus-bin i3-wm fluxbox tint2
 )
 # `--bench` adds what only the benchmarks need: Google Benchmark, the browser the
-# client is measured against, and the profiler and load generator of bench/README.md's
-# notes (perf, stress-ng).
+# client is measured against, Qt Quick's web view (a floor beside the client's widget
+# view), and the profiler and load generator of bench/README.md's notes (perf,
+# stress-ng).
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev chromium linux-perf stress-ng)
+  packages+=(libbenchmark-dev chromium qml6-module-qtwebengine qml6-module-qtquick-window linux-perf stress-ng)
 fi
 
 missing=()
