@@ -11,7 +11,11 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
 home="$build/demo-home"
+# The data directory and what the client writes there are the user's own, as the
+# installed launcher makes them.
+umask 077
 mkdir -p "$home"
+chmod go-rwx "$home"
 [ -e "$home/type.wav" ] || cp "$here/resources/type.wav" "$home/type.wav"
 
 if [ -z "${DISPLAY:-}" ] && [ "${2:-}" != "--screenshot" ]; then
