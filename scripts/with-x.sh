@@ -160,7 +160,9 @@ esac
 # A panel at the top of the screen with a task list and a notification area.
 bus_has() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
   "string:$1" | grep -q 'boolean true'; }
-window_of_class() { xwininfo -root -tree | grep -q "(\"[^\"]*\" \"$1\")"; }
+# grep reads the whole tree: with -q it would stop at the first match and, under
+# pipefail, xwininfo's broken pipe would turn a found window into a missing one.
+window_of_class() { xwininfo -root -tree | grep "(\"[^\"]*\" \"$1\")" >/dev/null; }
 trayer_ready() { alive && window_of_class trayer; }
 tint2_ready() { alive && window_of_class Tint2; }
 notifier_watcher_ready() { alive && bus_has org.kde.StatusNotifierWatcher; }
