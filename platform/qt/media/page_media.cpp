@@ -1,8 +1,10 @@
 #include "page_media.h"
 
+#include <QFile>
 #include <QVariantList>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <algorithm>
 #include <utility>
@@ -11,7 +13,9 @@ namespace plat::qt::media {
 
 namespace {
 
-constexpr int kPollMs = 500;
+// A burst of media events (a seek, a source change) is read once, this long after its
+// last event.
+constexpr int kSettleMs = 100;
 
 // The element a player acts on, shared by both scripts. "Stopped" is a page with no
 // media, media that ended or never played, or media the desktop stopped.
@@ -47,6 +51,22 @@ const char kAct[] = R"JS(
   }
 )JS";
 
+// Run in the program's world of every document the page loads: each media event of the
+// document (they do not bubble, but pass the document on their way down) restarts the
+// watcher's timer, reached through the page's web channel, which that world alone sees.
+const char kWatch[] = R"JS(
+  new QWebChannel(qt.webChannelTransport, channel => {
+    const settle = channel.objects.mediaSettle;
+    for (const type of ['play', 'playing', 'pause', 'ended', 'volumechange', 'emptied', 'loadedmetadata'])
+      document.addEventListener(type, () => settle.start(), true);
+  });
+)JS";
+
+QString webChannelLibrary() {
+  QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QString script(const char* body, const QString& arguments) {
   return QStringLiteral("((action, value) => {%1%2})(%3)")
       .arg(QString::fromUtf8(kFindElement), QString::fromUtf8(body), arguments);
@@ -56,8 +76,26 @@ QString script(const char* body, const QString& arguments) {
 
 PageMedia::PageMedia(QWebEngineView* view, std::function<void(const MediaState&)> onChanged)
     : view_(view), onChanged_(std::move(onChanged)) {
-  QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-  timer_.start(kPollMs);
+  settle_.setObjectName(QStringLiteral("mediaSettle"));
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  QObject::connect(&settle_, &QTimer::timeout, [this] { poll(); });
+  channel_.registerObject(settle_.objectName(), &settle_);
+  QWebEnginePage* page = view->page();
+  page->setWebChannel(&channel_, QWebEngineScript::ApplicationWorld);
+  QWebEngineScript watch;
+  watch.setName(QStringLiteral("media watch"));
+  watch.setWorldId(QWebEngineScript::ApplicationWorld);
+  watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  watch.setRunsOnSubFrames(false);
+  watch.setSourceCode(webChannelLibrary() + QString::fromUtf8(kWatch));
+  page->scripts().insert(watch);
+  // A new document starts with no media playing, and says nothing of it.
+  QObject::connect(page, &QWebEnginePage::loadFinished, &settle_, [this] { settle_.start(); });
+}
+
+PageMedia::~PageMedia() {
+  if (view_) view_->page()->setWebChannel(nullptr, QWebEngineScript::ApplicationWorld);
 }
 
 void PageMedia::play() { act(QStringLiteral("play")); }
@@ -70,7 +108,7 @@ void PageMedia::act(const QString& action, double value) {
   if (!view_) return;
   const QString arguments = QStringLiteral("'%1', %2").arg(action).arg(value);
   view_->page()->runJavaScript(script(kAct, arguments), QWebEngineScript::ApplicationWorld);
-  // The desktop sees the result at once, not at the next poll.
+  // The page's events would tell too, but not when the action changed nothing.
   poll();
 }
 
