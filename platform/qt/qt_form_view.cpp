@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
@@ -29,6 +30,9 @@
 namespace plat::qt {
 
 namespace {
+
+// How long after a window is first shown the window manager is taken to have placed it.
+constexpr int kMapSettleMs = 250;
 
 bool hasWidget(ControlKind kind) { return kind != ControlKind::Timer && kind != ControlKind::HttpFetch; }
 
@@ -360,7 +364,13 @@ void QtFormView::windowMoved() {
   // frame reaches its place. The position is judged once the window is exposed.
   const QWindow* handle = window_->windowHandle();
   if (!handle || !handle->isExposed()) return;
-  if (mapping_) learnMapOffset();
+  if (mapping_) {
+    // Judged once the window manager is done placing the window: fluxbox 1.3.7 shows it
+    // at a passing place first, where its frame's title bar would push it.
+    const QPoint asked = *mapping_;
+    mapping_.reset();
+    QTimer::singleShot(kMapSettleMs, connections_.get(), [this, asked] { learnMapOffset(asked); });
+  }
   const QPoint at = window_->pos();
   if (at == QPoint(twipsToPixels(form_.left()), twipsToPixels(form_.top()))) return;
   if (std::find(requested_.begin(), requested_.end(), at) != requested_.end()) return;
@@ -376,11 +386,11 @@ void QtFormView::windowMoved() {
   followWindow();
 }
 
-void QtFormView::learnMapOffset() {
+void QtFormView::learnMapOffset(QPoint asked) {
+  if (!window_ || !window_->isVisible()) return;
   const std::optional<QPoint> real = x11::clientPosition(window_);
   if (!real) return;
-  const QPoint offset = *real - *mapping_;
-  mapping_.reset();
+  const QPoint offset = *real - asked;
   // Only what a frame's left border and title bar would take; a window placed farther
   // off was placed for another reason (kept on the screen, say).
   const bool frameLike = offset.x() >= 0 && offset.x() <= 32 && offset.y() >= 0 && offset.y() <= 64;

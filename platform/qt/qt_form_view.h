@@ -81,7 +81,7 @@ class QtFormView final : public FormView {
   // A dialog framed by the window manager, whose position is its frame's.
   bool framedByWindowManager() const;
   void windowMoved();
-  void learnMapOffset();
+  void learnMapOffset(QPoint asked);
   void followWindow();
 
   Context& ctx_;
@@ -99,7 +99,7 @@ class QtFormView final : public FormView {
   // a frame it then does not draw (2 px right, 18 px down). Asking for the form's place
   // less this offset maps the window at its place, tray round trip after round trip.
   QPoint mapOffset_;
-  std::optional<QPoint> mapping_;  // asked for the mapping under way, until exposed
+  std::optional<QPoint> mapping_;  // asked for the mapping under way, until it is exposed
 };
 
 class QtFormViews final : public FormViews {
