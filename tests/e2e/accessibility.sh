@@ -29,10 +29,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 HELPER_PIDS+=($!)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 main="SuvraTV Zezi"
 wait_for 60 has "$main" "push button" "Kapat" ||
   fail "the main window is not reachable through AT-SPI: $(tree | head -n 20)"

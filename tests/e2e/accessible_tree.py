@@ -43,22 +43,28 @@ def walk(node, window, out):
             walk(child, window, out)
 
 
-def press(app, name):
-    def find(node):
-        if not showing(node):
-            return None
-        if node.getRoleName() == "push button" and node.name == name:
-            return node
-        for child in node:
-            found = find(child) if child is not None else None
-            if found:
-                return found
+def first(node, matches, passes_over):
+    """The first object in the tree under node, node included, that matches; objects
+    that it passes over are left out with what they hold."""
+    if passes_over(node):
         return None
+    if matches(node):
+        return node
+    for child in node:
+        found = first(child, matches, passes_over) if child is not None else None
+        if found:
+            return found
+    return None
+
+
+def press(app, name):
+    def button(node):
+        return node.getRoleName() == "push button" and node.name == name
 
     for window in app:
-        button = find(window)
-        if button:
-            action = button.queryAction()
+        found = first(window, button, lambda node: not showing(node))
+        if found:
+            action = found.queryAction()
             for i in range(action.nActions):
                 if action.getName(i) == "Press":
                     return action.doAction(i)
@@ -66,21 +72,13 @@ def press(app, name):
 
 
 def focused(app):
-    def find(node):
-        # A page tells of its own focus, which is not the window's.
-        if node.getRoleName() in WEB_ROLES:
-            return None
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
-            return node
-        for child in node:
-            found = find(child) if child is not None else None
-            if found:
-                return found
-        return None
+    def has_focus(node):
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
 
     for window in app:
         if window is not None:
-            node = find(window)
+            # A page tells of its own focus, which is not the window's.
+            node = first(window, has_focus, lambda node: node.getRoleName() in WEB_ROLES)
             if node:
                 return f"{node.getRoleName()}\t{node.name}"
     return None

@@ -20,10 +20,7 @@ in_view() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
 news="$WORK/tvupdate.txt"
 printf 'tv_update=1\nduze 2,2\nhttp://127.0.0.1:18080/guncelleme.php\n' >"$news"
 start_service --news-file "$news"
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 
 # The notifier, sampled while it rises, stays and slides out.
 popup=$(window_named "Form1" 20) || fail "the notifier did not appear"

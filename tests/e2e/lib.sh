@@ -90,6 +90,15 @@ start_client() {
   CLIENT_PIDS+=("$CLIENT_PID")
 }
 
+# The demo client started in a new data directory $WORK/$1 (home by default), left in
+# $home, and its main window's id in $id.
+start_client_in() {
+  home="$WORK/${1:-home}"
+  mkdir "$home"
+  start_client "$home"
+  id=$(window_named "SuvraTV Zezi") || fail "no main window"
+}
+
 # The id of the visible window whose title is exactly $1, waiting up to $2 seconds.
 window_named() {
   local title=$1 seconds=${2:-20} id=""

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_service --with-channel
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 wait_for 60 tv_plays_past 2 || fail "the TV did not play by itself with its sound (last report: $(tv_report))"
 read -r first _ < <(tv_report)
 wait_for 20 tv_plays_past "$(awk -v t="$first" 'BEGIN { print t + 3 }')" ||

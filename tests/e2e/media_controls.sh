@@ -38,9 +38,7 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=320x180:rate=25 -f lavfi -i sine=fr
 put_page media_controls.html /program/tv.php
 put_page media_controls.html /sohbet/sohbet.php
 start_session_bus
-start_site
-start_web_client "$WORK"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_site_and_client
 wait_for 30 media_playing mp4 1.5 || fail "the TV's video does not play: $(last_report 'media mp4')"
 
 # --- One player, the program's: the engine publishes none of its own.

@@ -14,10 +14,7 @@ least_wait() { if [ "$1" -le 3 ]; then echo 1; else echo 5; fi; }
 # No news: no notifier page, whose process could be taken for the TV page's.
 : >"$WORK/empty.txt"
 start_service --news-file "$WORK/empty.txt"
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"
 # The update check opens ayarlar.svr about five seconds after start-up.
 wait_for 20 test -f "$home/ayarlar.svr" || fail "no ayarlar.svr"

@@ -6,10 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_service
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"
 
 # The icon: the green pixels in the right half of the panel strip along the top.

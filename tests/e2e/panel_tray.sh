@@ -24,10 +24,7 @@ start_session_bus
 
 # --- No notification area: To tray minimizes into the taskbar, and the window comes
 # back from there as it was, out of the taskbar again.
-home="$WORK/bare"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in bare
 wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"
 wait_for 10 skips_taskbar "$id" || fail "the window has a taskbar entry at start-up"
 geometry_of "$id"
@@ -54,10 +51,7 @@ wait_for 10 grep -qx ready "$WORK/panel.out" || fail "the stand-in panel did not
 items() { grep -cv '^ready$' "$WORK/panel.out"; }
 registered() { [ "$(items)" -ge 1 ]; }
 
-home="$WORK/panel"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in panel
 wait_for 20 registered || fail "the icon did not register with the panel"
 read -r item path < <(grep -v '^ready$' "$WORK/panel.out" | head -n 1)
 [ "$(panel tooltip "$item" "$path")" = "SuvraTV Zezi 2.1" ] || fail "the icon's tip is not 'SuvraTV Zezi 2.1'"

@@ -4,10 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_service
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 geometry_of "$id"
 wx=$X wy=$Y
 wait_for 20 requested /program/tv.php 1 || fail "the TV page was not requested"

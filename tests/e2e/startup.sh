@@ -4,11 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_service
-home="$WORK/home"
-mkdir "$home"
-start_client "$home"
-
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_client_in
 geometry_of "$id"
 [ "$WIDTH" = 549 ] && [ "$HEIGHT" = 366 ] || fail "window is ${WIDTH}x${HEIGHT}, not 549x366"
 # Centred on the 1024 × 768 screen (the half pixel may fall either way).

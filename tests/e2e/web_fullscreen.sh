@@ -7,9 +7,7 @@ source "$(dirname "$0")/web_lib.sh"
 
 make_media
 put_page fullscreen.html /program/tv.php
-start_site
-start_web_client "$WORK"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_site_and_client
 wait_for 30 media_playing mp4 0.5 || fail "the clip does not play: $(last_report 'media mp4')"
 read -r SW SH < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 

@@ -9,11 +9,8 @@ source "$(dirname "$0")/web_lib.sh"
 
 put_page leaving.html /program/tv.php
 put_page own.html /program/ic.html
-start_site
-start_web_client "$WORK"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
-loaded() { [ -n "$(last_report 'leaving loaded')" ]; }
-wait_for 30 loaded || fail "the page did not load"
+start_site_and_client
+wait_for 30 reported 'leaving loaded' || fail "the page did not load"
 
 client_origin_of "$id"
 # The TV view's page lies at 14,54 in the window; each control is 100x40.
@@ -27,8 +24,7 @@ expected="http://127.0.0.2:18080/dis?bag=1
 http://127.0.0.2:18080/dis?betik=1"
 [ "$(cat "$BROWSER_LOG")" = "$expected" ] || fail "the browser was given: $(cat "$BROWSER_LOG")"
 click_at 220
-still_tv() { [ -n "$(last_report 'still tv')" ]; }
-wait_for 10 still_tv || fail "the TV view no longer shows its page"
+wait_for 10 reported 'still tv' || fail "the TV view no longer shows its page"
 
 # A key held down: the page asks for a window at every repeat.
 sleep 1.1
@@ -37,8 +33,7 @@ xdotool mousemove $((X + 14 + 300)) $((Y + 54 + 200)) click 1
 xdotool keydown a
 sleep 3
 xdotool keyup a
-released() { [ -n "$(last_report 'keys n=')" ]; }
-wait_for 10 released || fail "the page saw no key"
+wait_for 10 reported 'keys n=' || fail "the page saw no key"
 keys=$(last_report 'keys n=')
 keys=${keys#keys n=}
 [ "$keys" -ge 20 ] || fail "the key did not repeat: $keys presses"
@@ -47,8 +42,7 @@ launches=$(wc -l <"$BROWSER_LOG")
 [ "$launches" -ge 2 ] && [ "$launches" -le 4 ] || fail "$keys presses started the browser $launches times"
 
 click_at 330
-own_loaded() { [ -n "$(last_report 'own page loaded')" ]; }
-wait_for 20 own_loaded || fail "the link on the service's own host left the view"
+wait_for 20 reported 'own page loaded' || fail "the link on the service's own host left the view"
 grep -q ic.html "$BROWSER_LOG" && fail "the link on the service's own host went to the browser"
 [ "$(requests_for /program/tv.php)" = 1 ] || fail "the TV page was loaded again"
 echo "web_leaving: ok ($keys presses, $launches launches)"

@@ -44,11 +44,20 @@ start_web_client() {
   CLIENT_PIDS+=("$CLIENT_PID")
 }
 
+# The test site and the demo client in $WORK; the client's main window's id in $id.
+start_site_and_client() {
+  start_site
+  start_web_client "$WORK"
+  id=$(window_named "SuvraTV Zezi") || fail "no main window"
+}
+
 # Whether the stand-in browser has been given at least $1 addresses.
 browser_given() { [ "$(wc -l <"$BROWSER_LOG")" -ge "$1" ]; }
 
 # The latest report whose body starts with $1, without the "REPORT " prefix.
 last_report() { grep "^REPORT $1" "$SERVICE_LOG" | tail -n 1 | cut -d' ' -f2-; }
+# Whether a report starting with $1 has come.
+reported() { [ -n "$(last_report "$1")" ]; }
 # A field "name=value" of a report line.
 field() { echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
 

@@ -7,15 +7,11 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/web_lib.sh"
 
 put_page links.html /program/tv.php
-start_site
-start_web_client "$WORK"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
-loaded() { [ -n "$(last_report 'links loaded')" ]; }
-wait_for 30 loaded || fail "the page did not load"
+start_site_and_client
+wait_for 30 reported 'links loaded' || fail "the page did not load"
 
 for name in geolocation notifications camera microphone clipboard; do
-  answered() { [ -n "$(last_report "permission $name=")" ]; }
-  wait_for 10 answered || fail "no answer to the $name request"
+  wait_for 10 reported "permission $name=" || fail "no answer to the $name request"
   r=$(last_report "permission $name=")
   case "$name=${r#permission $name=}" in
     geolocation=denied | notifications=denied | camera=NotAllowedError | microphone=NotAllowedError | \

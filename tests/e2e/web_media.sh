@@ -7,9 +7,7 @@ source "$(dirname "$0")/web_lib.sh"
 make_media
 put_page media.html /program/tv.php
 put_page media.html /sohbet/sohbet.php
-start_site
-start_web_client "$WORK"
-id=$(window_named "SuvraTV Zezi") || fail "no main window"
+start_site_and_client
 wait_for 30 media_playing mp4 1.5 || fail "the MP4 clip does not play with sound: $(last_report 'media mp4')"
 
 # "Canlı Sohbet" opens the chat panel, whose page plays the WebM clip.
